@@ -1,0 +1,5 @@
+// Process entry.
+
+int main() {
+    return 0;
+}

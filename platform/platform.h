@@ -1,0 +1,38 @@
+#pragma once
+// The service table: every host service the program uses, reached through one object that
+// is chosen once at start (the Linux host, or the simulation when asked for).
+
+#include "platform/folders.h"
+#include "platform/graphics.h"
+#include "platform/input_events.h"
+#include "platform/input_sources.h"
+#include "platform/process.h"
+#include "platform/scheduler.h"
+#include "platform/system_log.h"
+#include "platform/user_defaults.h"
+
+namespace vd {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Scheduler& scheduler() = 0;
+    virtual Process& process() = 0;
+    virtual UserDefaults& userDefaults() = 0;
+    virtual PreferencesStore& preferences() = 0;
+    virtual StandardFolders& folders() = 0;
+    virtual InputSources& inputSources() = 0;
+    virtual InputEvents& inputEvents() = 0;
+    virtual SystemLog& systemLog() = 0;
+    virtual Graphics& graphics() = 0;
+
+    // The platform in use. Installing replaces it; the caller keeps ownership and must keep
+    // it alive while it is installed. Using it before one is installed ends the process
+    // with a message.
+    static Platform& current();
+    static bool isInstalled();
+    static void install(Platform* platform);
+};
+
+} // namespace vd

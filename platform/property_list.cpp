@@ -1,0 +1,191 @@
+#include "platform/property_list.h"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace vd::plist {
+
+const Value* Value::find(const std::string& key) const {
+    const auto* dict = asDictionary();
+    if (!dict)
+        return nullptr;
+    const auto it = dict->find(key);
+    return it == dict->end() ? nullptr : &it->second;
+}
+
+namespace {
+
+struct NodeDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+constexpr int kMaxDepth = 256;
+
+plist_t toNode(const Value& value) {
+    struct Visitor {
+        plist_t operator()(bool v) const { return plist_new_bool(v ? 1 : 0); }
+        plist_t operator()(std::int64_t v) const { return plist_new_uint(static_cast<std::uint64_t>(v)); }
+        plist_t operator()(double v) const { return plist_new_real(v); }
+        plist_t operator()(const std::string& v) const { return plist_new_string(v.c_str()); }
+        plist_t operator()(const Data& v) const {
+            return plist_new_data(reinterpret_cast<const char*>(v.data()), v.size());
+        }
+        plist_t operator()(const Date& v) const {
+            // libplist keeps dates relative to the reference date.
+            const double whole = std::floor(v.secondsSinceReferenceDate);
+            return plist_new_date(static_cast<int32_t>(whole),
+                                  static_cast<int32_t>((v.secondsSinceReferenceDate - whole) * 1e6));
+        }
+        plist_t operator()(const Array& v) const {
+            plist_t node = plist_new_array();
+            for (const auto& item : v)
+                plist_array_append_item(node, toNode(item));
+            return node;
+        }
+        plist_t operator()(const Dictionary& v) const {
+            plist_t node = plist_new_dict();
+            for (const auto& [key, item] : v)
+                plist_dict_set_item(node, key.c_str(), toNode(item));
+            return node;
+        }
+    };
+    return std::visit(Visitor{}, value.storage());
+}
+
+std::optional<Value> fromNode(plist_t node, int depth) {
+    if (!node || depth > kMaxDepth)
+        return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return Value(v != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return Value(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return Value(v);
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        if (!s)
+            return std::nullopt;
+        std::string v(s);
+        std::free(s);
+        return Value(std::move(v));
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        Data v;
+        if (bytes && length > 0)
+            v.assign(reinterpret_cast<const std::uint8_t*>(bytes), reinterpret_cast<const std::uint8_t*>(bytes) + length);
+        std::free(bytes);
+        return Value(std::move(v));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0;
+        int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return Value(Date{static_cast<double>(sec) + static_cast<double>(usec) / 1e6});
+    }
+    case PLIST_ARRAY: {
+        Array v;
+        const uint32_t count = plist_array_get_size(node);
+        v.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+            if (!item)
+                return std::nullopt;
+            v.push_back(std::move(*item));
+        }
+        return Value(std::move(v));
+    }
+    case PLIST_DICT: {
+        Dictionary v;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        if (!it)
+            return Value(std::move(v));
+        while (true) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            auto converted = fromNode(item, depth + 1);
+            if (!converted || !key) {
+                std::free(key);
+                std::free(it);
+                return std::nullopt;
+            }
+            v.insert_or_assign(std::string(key), std::move(*converted));
+            std::free(key);
+        }
+        std::free(it);
+        return Value(std::move(v));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> encode(const Value& value, Format format) {
+    Node node(toNode(value));
+    if (!node)
+        return std::nullopt;
+    char* out = nullptr;
+    uint32_t length = 0;
+    if (format == Format::Binary)
+        plist_to_bin(static_cast<plist_t>(node.get()), &out, &length);
+    else
+        plist_to_xml(static_cast<plist_t>(node.get()), &out, &length);
+    if (!out)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(out), reinterpret_cast<std::uint8_t*>(out) + length);
+    std::free(out);
+    return bytes;
+}
+
+std::optional<Value> decode(std::span<const std::uint8_t> bytes, Format* format) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
+    const auto length = static_cast<uint32_t>(bytes.size());
+    plist_t raw = nullptr;
+    const bool binary = plist_is_binary(data, length) != 0;
+    if (binary) {
+        plist_from_bin(data, length, &raw);
+    } else {
+        // The XML reader wants to see the whole document; keep it NUL-free and bounded.
+        if (std::memchr(data, 0, length) != nullptr)
+            return std::nullopt;
+        plist_from_xml(data, length, &raw);
+    }
+    Node node(raw);
+    if (!node)
+        return std::nullopt;
+    auto value = fromNode(static_cast<plist_t>(node.get()), 0);
+    if (value && format)
+        *format = binary ? Format::Binary : Format::Xml;
+    return value;
+}
+
+} // namespace vd::plist

@@ -1,0 +1,21 @@
+#include "platform/qt/qt_runtime.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace vd::qt {
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "VavedozaveDavi";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+} // namespace vd::qt

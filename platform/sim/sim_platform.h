@@ -1,0 +1,42 @@
+#pragma once
+// The simulated platform: every service in memory, time virtual, all of it steerable.
+
+#include "platform/platform.h"
+#include "platform/sim/sim_scheduler.h"
+#include "platform/sim/sim_services.h"
+
+#include <memory>
+
+namespace vd::sim {
+
+// The simulated drawing service (a small deterministic rasteriser; PNG through the host's
+// codec, which is deterministic too).
+std::unique_ptr<Graphics> makeSimGraphics();
+
+class SimPlatform final : public Platform {
+public:
+    SimPlatform();
+
+    SimScheduler& scheduler() override { return scheduler_; }
+    SimProcess& process() override { return process_; }
+    SimUserDefaults& userDefaults() override { return defaults_; }
+    SimPreferencesStore& preferences() override { return preferences_; }
+    SimFolders& folders() override { return folders_; }
+    SimInputSources& inputSources() override { return inputSources_; }
+    SimInputEvents& inputEvents() override { return inputEvents_; }
+    SimSystemLog& systemLog() override { return systemLog_; }
+    Graphics& graphics() override { return *graphics_; }
+
+private:
+    SimScheduler scheduler_;
+    SimProcess process_;
+    SimUserDefaults defaults_;
+    SimPreferencesStore preferences_;
+    SimFolders folders_;
+    SimInputSources inputSources_;
+    SimInputEvents inputEvents_;
+    SimSystemLog systemLog_;
+    std::unique_ptr<Graphics> graphics_;
+};
+
+} // namespace vd::sim
