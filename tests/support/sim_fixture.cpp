@@ -1,5 +1,7 @@
 #include "tests/support/sim_fixture.h"
 
+#include "app/app_log.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -20,9 +22,12 @@ TempDir::~TempDir() {
 SimTest::SimTest() {
     platform.folders().root = temp.path();
     Platform::install(&platform);
+    AppLog::resetForTesting(temp.path() / "VavedozaveDavi.log");
 }
 
 SimTest::~SimTest() {
+    AppLog::flush();
+    AppLog::setObserver(nullptr);
     Platform::install(nullptr);
 }
 
