@@ -1,100 +1,221 @@
-// Interim implementation: gate and system log only; the file side follows.
 #include "app/app_log.h"
 
+#include "platform/log_file.h"
 #include "platform/platform.h"
+#include "platform/serial_queue.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <optional>
 
 namespace vd {
 
 namespace {
-std::mutex stateMutex;
-std::optional<bool> enabledFlag;
-std::optional<bool> verboseFlag;
-AppLog::Observer observer;
-std::filesystem::path filePath = "/tmp/VavedozaveDavi.log";
 
-bool truthy(const std::string* v) {
-    if (!v)
-        return false;
-    if (*v == "1")
-        return true;
-    std::string lower;
-    for (char c : *v)
-        lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    return lower == "true";
+constexpr const char* kDefaultFilePath = "/tmp/VavedozaveDavi.log";
+constexpr const char* kQueueLabel = "com.vavedozavedavi.log.write";
+
+// The gate, packed into one value so that a closed level costs one atomic load.
+enum GateBits : int { kUnknown = -1, kLogging = 1, kVerbose = 2 };
+
+struct LogState {
+    std::mutex mutex;
+    std::atomic<int> gate{kUnknown};
+    std::filesystem::path filePath{kDefaultFilePath};
+    AppLog::Observer observer;
+};
+
+LogState& state() {
+    static LogState* const instance = new LogState; // never destroyed: logging works until exit
+    return *instance;
+}
+
+SerialQueue& writeQueue() {
+    static SerialQueue* const queue = [] {
+        auto* created = new SerialQueue(kQueueLabel);
+        // Lines still queued at a normal exit reach the file.
+        std::atexit([] { AppLog::flush(); });
+        return created;
+    }();
+    return *queue;
+}
+
+std::string asciiLowercase(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// "1" or any spelling of "true".
+bool isTruthy(const std::string& value) {
+    return value == "1" || asciiLowercase(value) == "true";
+}
+
+const std::string* environmentVariable(const char* name) {
+    return Platform::isInstalled() ? Platform::current().process().variable(name) : nullptr;
+}
+
+int computeGate() {
+    const std::string* enableLogs = environmentVariable("BADGEPOINT_ENABLE_LOGS");
+    const bool logging = enableLogs == nullptr || isTruthy(*enableLogs);
+    if (!logging)
+        return 0;
+    const std::string* verbose = environmentVariable("BADGEPOINT_VERBOSE");
+    return kLogging | (verbose != nullptr && isTruthy(*verbose) ? kVerbose : 0);
+}
+
+int gate() {
+    LogState& s = state();
+    int bits = s.gate.load(std::memory_order_acquire);
+    if (bits != kUnknown)
+        return bits;
+    std::lock_guard lock(s.mutex);
+    bits = s.gate.load(std::memory_order_relaxed);
+    if (bits == kUnknown) {
+        bits = computeGate();
+        s.gate.store(bits, std::memory_order_release);
+    }
+    return bits;
+}
+
+std::int64_t nowMillis() {
+    if (Platform::isInstalled())
+        return Platform::current().scheduler().wallClockMillis();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// ISO 8601 in UTC with milliseconds: 2026-12-05T07:20:38.123Z.
+std::string timestamp(std::int64_t millisSinceEpoch) {
+    using namespace std::chrono;
+    const sys_time<milliseconds> instant{milliseconds{millisSinceEpoch}};
+    const auto day = floor<days>(instant);
+    const year_month_day date{day};
+    const hh_mm_ss<milliseconds> time{instant - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    return text;
+}
+
+const char* tag(AppLog::Level level) {
+    switch (level) {
+    case AppLog::Level::Debug:
+        return "DEBUG";
+    case AppLog::Level::Info:
+        return "INFO";
+    case AppLog::Level::Warn:
+        return "WARN";
+    case AppLog::Level::Error:
+        return "ERROR";
+    }
+    return "INFO";
+}
+
+SystemLogType systemLogType(AppLog::Level level) {
+    switch (level) {
+    case AppLog::Level::Debug:
+        return SystemLogType::Debug;
+    case AppLog::Level::Info:
+        return SystemLogType::Info;
+    case AppLog::Level::Warn:
+    case AppLog::Level::Error:
+        return SystemLogType::Error;
+    }
+    return SystemLogType::Error;
 }
 
 void emit(AppLog::Level level, const std::string& message) {
-    AppLog::Observer copy;
+    std::string line = timestamp(nowMillis());
+    line += " [";
+    line += tag(level);
+    line += "] ";
+    line += message;
+    line += '\n';
+
+    LogState& s = state();
+    std::filesystem::path path;
+    AppLog::Observer observer;
     {
-        std::lock_guard lock(stateMutex);
-        copy = observer;
+        std::lock_guard lock(s.mutex);
+        path = s.filePath;
+        observer = s.observer;
     }
-    if (copy)
-        copy(level, message);
-    if (Platform::isInstalled()) {
-        const auto type = level == AppLog::Level::Debug  ? SystemLogType::Debug
-                          : level == AppLog::Level::Info ? SystemLogType::Info
-                                                         : SystemLogType::Error;
-        Platform::current().systemLog().write(type, message);
-    }
+    // A refused or failed append loses only the file line; the system log still gets it.
+    writeQueue().async(
+        [path = std::move(path), line = std::move(line)] { logfile::appendLineNoFollow(path, line); });
+
+    if (Platform::isInstalled())
+        Platform::current().systemLog().write(systemLogType(level), message);
+    if (observer)
+        observer(level, message);
 }
+
 } // namespace
 
-bool AppLog::loggingEnabled() {
-    std::lock_guard lock(stateMutex);
-    if (!enabledFlag) {
-        const std::string* v =
-            Platform::isInstalled() ? Platform::current().process().variable("BADGEPOINT_ENABLE_LOGS") : nullptr;
-        enabledFlag = v == nullptr || truthy(v);
-    }
-    return *enabledFlag;
+void AppLog::debug(const std::string& message) {
+    if (gate() & kVerbose)
+        emit(Level::Debug, message);
+}
+
+void AppLog::info(const std::string& message) {
+    if (gate() & kLogging)
+        emit(Level::Info, message);
+}
+
+void AppLog::warn(const std::string& message) {
+    if (gate() & kLogging)
+        emit(Level::Warn, message);
+}
+
+void AppLog::error(const std::string& message) {
+    if (gate() & kLogging)
+        emit(Level::Error, message);
+}
+
+void AppLog::clearFile() {
+    if (!loggingEnabled())
+        return;
+    const std::filesystem::path path = fileURL();
+    writeQueue().sync([&path] { logfile::removeNoFollow(path); });
+}
+
+const std::filesystem::path& AppLog::fileURL() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.filePath;
 }
 
 bool AppLog::verboseEnabled() {
-    if (!loggingEnabled())
-        return false;
-    std::lock_guard lock(stateMutex);
-    if (!verboseFlag) {
-        const std::string* v =
-            Platform::isInstalled() ? Platform::current().process().variable("BADGEPOINT_VERBOSE") : nullptr;
-        verboseFlag = truthy(v);
-    }
-    return *verboseFlag;
+    return (gate() & kVerbose) != 0;
 }
 
-void AppLog::debug(const std::string& m) {
-    if (verboseEnabled())
-        emit(Level::Debug, m);
+bool AppLog::loggingEnabled() {
+    return (gate() & kLogging) != 0;
 }
-void AppLog::info(const std::string& m) {
-    if (loggingEnabled())
-        emit(Level::Info, m);
+
+void AppLog::flush() {
+    writeQueue().drain();
 }
-void AppLog::warn(const std::string& m) {
-    if (loggingEnabled())
-        emit(Level::Warn, m);
+
+void AppLog::setObserver(Observer observer) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.observer = std::move(observer);
 }
-void AppLog::error(const std::string& m) {
-    if (loggingEnabled())
-        emit(Level::Error, m);
-}
-void AppLog::clearFile() {}
-const std::filesystem::path& AppLog::fileURL() {
-    return filePath;
-}
-void AppLog::flush() {}
-void AppLog::setObserver(Observer o) {
-    std::lock_guard lock(stateMutex);
-    observer = std::move(o);
-}
+
 void AppLog::resetForTesting(const std::filesystem::path& file) {
-    std::lock_guard lock(stateMutex);
-    enabledFlag.reset();
-    verboseFlag.reset();
-    filePath = file;
+    flush();
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.gate.store(kUnknown, std::memory_order_release);
+    s.filePath = file;
 }
 
 } // namespace vd

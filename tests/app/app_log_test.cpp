@@ -1,0 +1,309 @@
+#include "app/app_log.h"
+
+#include "platform/files.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> readText(const fs::path& path) {
+    auto bytes = files::readAll(path);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+class AppLogTest : public test::SimTest {
+  protected:
+    fs::path logFile() const { return AppLog::fileURL(); }
+
+    // Forgets the flags so that the next call reads the environment again.
+    void applyEnvironment() { AppLog::resetForTesting(logFile()); }
+
+    void setVariable(const std::string& name, const std::optional<std::string>& value) {
+        if (value)
+            platform.process().environment_[name] = *value;
+        else
+            platform.process().environment_.erase(name);
+    }
+
+    std::string fileText() {
+        AppLog::flush();
+        return readText(logFile()).value_or("<missing>");
+    }
+};
+
+TEST_F(AppLogTest, EnvironmentGatesLevels) {
+    struct Row {
+        std::optional<std::string> enableLogs;
+        std::optional<std::string> verbose;
+        bool logging;
+        bool verboseLines;
+    };
+    const std::vector<Row> rows = {
+        {std::nullopt, std::nullopt, true, false},
+        {std::nullopt, "1", true, true},
+        {std::nullopt, "TRUE", true, true},
+        {std::nullopt, "yes", true, false},
+        {std::nullopt, "", true, false},
+        {"1", "true", true, true},
+        {"TRUE", std::nullopt, true, false},
+        {"True", "tRuE", true, true},
+        {"0", "1", false, false},
+        {"", "1", false, false},
+        {"false", "1", false, false},
+        {" 1", "1", false, false},
+        {"yes", std::nullopt, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("ENABLE_LOGS=" + row.enableLogs.value_or("<absent>") +
+                     " VERBOSE=" + row.verbose.value_or("<absent>"));
+        setVariable("BADGEPOINT_ENABLE_LOGS", row.enableLogs);
+        setVariable("BADGEPOINT_VERBOSE", row.verbose);
+        applyEnvironment();
+        std::error_code ignored;
+        fs::remove(logFile(), ignored);
+        platform.systemLog().clear();
+
+        EXPECT_EQ(AppLog::loggingEnabled(), row.logging);
+        EXPECT_EQ(AppLog::verboseEnabled(), row.verboseLines);
+
+        AppLog::debug("d");
+        AppLog::info("i");
+        AppLog::warn("w");
+        AppLog::error("e");
+
+        std::vector<std::string> expectedTags;
+        std::vector<std::string> expectedMessages;
+        if (row.verboseLines) {
+            expectedTags.push_back("[DEBUG] d");
+            expectedMessages.push_back("d");
+        }
+        if (row.logging) {
+            for (const char* line : {"[INFO] i", "[WARN] w", "[ERROR] e"})
+                expectedTags.push_back(line);
+            for (const char* message : {"i", "w", "e"})
+                expectedMessages.push_back(message);
+        }
+
+        AppLog::flush();
+        const auto text = readText(logFile());
+        std::vector<std::string> tagsInFile;
+        if (text)
+            for (const auto& line : splitLines(*text))
+                tagsInFile.push_back(line.substr(line.find(' ') + 1));
+        EXPECT_EQ(tagsInFile, expectedTags);
+        EXPECT_EQ(text.has_value(), row.logging);
+
+        std::vector<std::string> systemMessages;
+        for (const auto& entry : platform.systemLog().entries())
+            systemMessages.push_back(entry.message);
+        EXPECT_EQ(systemMessages, expectedMessages);
+    }
+}
+
+TEST_F(AppLogTest, FlagsAreFixedUntilReset) {
+    EXPECT_FALSE(AppLog::verboseEnabled());
+    setVariable("BADGEPOINT_VERBOSE", "1");
+    EXPECT_FALSE(AppLog::verboseEnabled());
+    applyEnvironment();
+    EXPECT_TRUE(AppLog::verboseEnabled());
+}
+
+TEST_F(AppLogTest, FileLineHasUtcMillisecondTimestampTagAndMessage) {
+    struct Row {
+        std::int64_t millis;
+        std::string timestamp;
+    };
+    const std::vector<Row> rows = {
+        {1'796'455'238'123, "2026-12-05T07:20:38.123Z"},
+        {1'709'251'199'999, "2024-02-29T23:59:59.999Z"},
+        {0, "1970-01-01T00:00:00.000Z"},
+        {1'000'000'000'007, "2001-09-09T01:46:40.007Z"},
+    };
+    std::string expected;
+    for (const Row& row : rows) {
+        platform.scheduler().setWallClockOrigin(row.millis);
+        AppLog::warn("x");
+        expected += row.timestamp + " [WARN] x\n";
+    }
+    EXPECT_EQ(fileText(), expected);
+}
+
+TEST_F(AppLogTest, TimestampIsTakenWhenTheCallIsMade) {
+    platform.scheduler().setWallClockOrigin(1'796'455'238'000);
+    AppLog::info("first");
+    platform.scheduler().advance(1.5);
+    AppLog::info("second");
+    EXPECT_EQ(fileText(), "2026-12-05T07:20:38.000Z [INFO] first\n"
+                          "2026-12-05T07:20:39.500Z [INFO] second\n");
+}
+
+TEST_F(AppLogTest, SystemLogGetsBareMessageWithWarnAsError) {
+    platform.process().environment_["BADGEPOINT_VERBOSE"] = "1";
+    applyEnvironment();
+    AppLog::debug("a");
+    AppLog::info("b");
+    AppLog::warn("c");
+    AppLog::error("d");
+    const auto entries = platform.systemLog().entries();
+    ASSERT_EQ(entries.size(), 4u);
+    const SystemLogType types[] = {SystemLogType::Debug, SystemLogType::Info, SystemLogType::Error,
+                                   SystemLogType::Error};
+    const char* messages[] = {"a", "b", "c", "d"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].type, types[i]);
+        EXPECT_EQ(entries[i].message, messages[i]);
+    }
+}
+
+TEST_F(AppLogTest, ObserverSeesLevelAndMessageOfPassingLines) {
+    test::LogCapture capture;
+    AppLog::debug("hidden");
+    AppLog::warn("shown");
+    EXPECT_EQ(capture.lines(), (std::vector<test::LogCapture::Line>{{AppLog::Level::Warn, "shown"}}));
+}
+
+TEST_F(AppLogTest, MessageWithLineFeedsIsWrittenUnchanged) {
+    platform.scheduler().setWallClockOrigin(0);
+    AppLog::error("one\ntwo\n");
+    AppLog::info("three");
+    const auto lines = splitLines(fileText());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1970-01-01T00:00:00.000Z [ERROR] one", "two", "",
+                                               "1970-01-01T00:00:00.000Z [INFO] three"}));
+}
+
+TEST_F(AppLogTest, LinesFromOneThreadKeepCallOrder) {
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        AppLog::info(std::to_string(i));
+        expected += std::to_string(i) + "\n";
+    }
+    std::string messages;
+    for (const auto& line : splitLines(fileText()))
+        messages += line.substr(line.find("] ") + 2) + "\n";
+    EXPECT_EQ(messages, expected);
+}
+
+TEST_F(AppLogTest, NewFileIsPrivateToTheUser) {
+    AppLog::info("x");
+    AppLog::flush();
+    struct stat info {};
+    ASSERT_EQ(::lstat(logFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+TEST_F(AppLogTest, FileDeletedWhileRunningIsRecreatedByNextLine) {
+    AppLog::info("before");
+    AppLog::flush();
+    ASSERT_TRUE(fs::remove(logFile()));
+    AppLog::info("after");
+    const auto lines = splitLines(fileText());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(" [INFO] after"));
+}
+
+TEST_F(AppLogTest, ClearFileDeletesTheFileBeforeLaterLines) {
+    AppLog::info("old");
+    AppLog::clearFile();
+    EXPECT_FALSE(fs::exists(logFile()));
+    AppLog::clearFile(); // a missing file is fine
+    AppLog::info("new");
+    const auto lines = splitLines(fileText());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(" [INFO] new"));
+}
+
+TEST_F(AppLogTest, ClearFileKeepsTheFileWhenLoggingIsOff) {
+    writeText(logFile(), "earlier run\n");
+    platform.process().environment_["BADGEPOINT_ENABLE_LOGS"] = "0";
+    applyEnvironment();
+    AppLog::clearFile();
+    AppLog::error("ignored");
+    EXPECT_EQ(fileText(), "earlier run\n");
+    EXPECT_TRUE(platform.systemLog().entries().empty());
+}
+
+TEST_F(AppLogTest, SymbolicLinkAtThePathIsNeitherFollowedNorItsTargetDeleted) {
+    const fs::path target = temp.path() / "victim.txt";
+    writeText(target, "precious\n");
+    fs::create_symlink(target, logFile());
+
+    AppLog::warn("planted");
+    AppLog::flush();
+    EXPECT_EQ(readText(target), "precious\n");
+    ASSERT_EQ(platform.systemLog().entries().size(), 1u);
+    EXPECT_EQ(platform.systemLog().entries()[0].message, "planted");
+
+    AppLog::clearFile();
+    EXPECT_EQ(readText(target), "precious\n");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(logFile())));
+}
+
+TEST_F(AppLogTest, SymbolicLinkToAMissingFileCreatesNothing) {
+    const fs::path target = temp.path() / "would-be-created";
+    fs::create_symlink(target, logFile());
+    AppLog::info("x");
+    AppLog::flush();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+}
+
+TEST_F(AppLogTest, FileOwnedByAnotherUserIsLeftAlone) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another user";
+    const uid_t nobody = 65534;
+    writeText(logFile(), "someone else's\n");
+    ASSERT_EQ(::chown(logFile().c_str(), nobody, nobody), 0);
+
+    AppLog::error("mine");
+    AppLog::flush();
+    EXPECT_EQ(readText(logFile()), "someone else's\n");
+    ASSERT_EQ(platform.systemLog().entries().size(), 1u);
+    EXPECT_EQ(platform.systemLog().entries()[0].message, "mine");
+
+    AppLog::clearFile();
+    EXPECT_EQ(readText(logFile()), "someone else's\n");
+}
+
+TEST_F(AppLogTest, FileWithAnotherHardLinkIsNotAppendedTo) {
+    const fs::path other = temp.path() / "elsewhere.txt";
+    writeText(other, "kept\n");
+    fs::create_hard_link(other, logFile());
+    AppLog::info("x");
+    AppLog::flush();
+    EXPECT_EQ(readText(other), "kept\n");
+}
+
+} // namespace
+} // namespace vd
