@@ -1,0 +1,38 @@
+#pragma once
+// The application's settings on Linux: one XML property list,
+// configuration / "VavedozaveDavi" / "defaults.plist". Every read goes to the file, so values
+// changed by someone else are seen on the next read. A file that cannot be used reads as
+// empty and is moved aside to "defaults.plist.corrupt" before the first write replaces it.
+
+#include "platform/folders.h"
+#include "platform/user_defaults.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace vd {
+
+class LinuxUserDefaults final : public UserDefaults {
+  public:
+    // The file in the user's configuration folder.
+    explicit LinuxUserDefaults(const StandardFolders& folders);
+    // The file at `file` (an absolute path; with any other path nothing is read or written).
+    explicit LinuxUserDefaults(std::filesystem::path file);
+
+    static std::filesystem::path standardFile(const StandardFolders& folders);
+
+    std::optional<plist::Value> object(const std::string& key) const override;
+    void set(const std::string& key, const plist::Value& value) override;
+    void remove(const std::string& key) override;
+
+    // As set and remove (nothing removes the key), telling whether the file was written.
+    bool store(const std::string& key, const std::optional<plist::Value>& value);
+
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+};
+
+} // namespace vd
