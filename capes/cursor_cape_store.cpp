@@ -1,0 +1,520 @@
+#include "capes/cursor_cape_store.h"
+
+#include "app/app_log.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace vd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "VavedozaveDavi";
+constexpr const char* kCapesFolderName = "capes";
+constexpr const char* kIdentifierPrefix = "com.vavedozavedavi.";
+constexpr const char* kFileExtension = ".cape";
+constexpr const char* kAllowedCharacters = "abcdefghijklmnopqrstuvwxyz0123456789._-";
+
+// Root keys.
+constexpr const char* kAuthor = "Author";
+constexpr const char* kCapeName = "CapeName";
+constexpr const char* kCapeVersion = "CapeVersion";
+constexpr const char* kCloud = "Cloud";
+constexpr const char* kCursors = "Cursors";
+constexpr const char* kHiDPI = "HiDPI";
+constexpr const char* kIdentifier = "Identifier";
+constexpr const char* kMinimumVersion = "MinimumVersion";
+constexpr const char* kVersion = "Version";
+constexpr const char* kPayloadVersionKey = "BadgepointPayloadVersion";
+constexpr const char* kLanguageCodeKey = "BadgepointLanguageCode";
+constexpr const char* kStyleCodeKey = "BadgepointStyleCode";
+
+// Cursor keys.
+constexpr const char* kFrameCount = "FrameCount";
+constexpr const char* kFrameDuration = "FrameDuration";
+constexpr const char* kHotSpotX = "HotSpotX";
+constexpr const char* kHotSpotY = "HotSpotY";
+constexpr const char* kPointsWide = "PointsWide";
+constexpr const char* kPointsHigh = "PointsHigh";
+constexpr const char* kRepresentations = "Representations";
+
+constexpr char32_t kInvalidScalar = 0xFFFFFFFF;
+constexpr char32_t kKelvinSign = 0x212A;
+constexpr char32_t kCapitalIWithDot = 0x0130;
+
+// The next Unicode scalar of UTF-8 text; an invalid byte is consumed alone as kInvalidScalar.
+char32_t nextScalar(const std::string& text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t scalar = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, scalar = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, scalar = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, scalar = lead & 0x07;
+    } else {
+        ++at;
+        return kInvalidScalar;
+    }
+    if (text.size() - at < length) {
+        ++at;
+        return kInvalidScalar;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return kInvalidScalar;
+        }
+        scalar = (scalar << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (scalar < kSmallest[length] || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) {
+        ++at;
+        return kInvalidScalar;
+    }
+    at += length;
+    return scalar;
+}
+
+void appendUtf8(std::string& out, char32_t scalar) {
+    if (scalar < 0x80) {
+        out += static_cast<char>(scalar);
+    } else if (scalar < 0x800) {
+        out += static_cast<char>(0xC0 | (scalar >> 6));
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    } else if (scalar < 0x10000) {
+        out += static_cast<char>(0xE0 | (scalar >> 12));
+        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (scalar >> 18));
+        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    }
+}
+
+// Lower-casing as far as it matters for codes that end up ASCII: ASCII letters, and the two
+// scalars whose lower-case form brings in an ASCII letter. Other text is kept as it is.
+std::string lowercased(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = at;
+        const char32_t scalar = nextScalar(text, at);
+        if (scalar >= 'A' && scalar <= 'Z')
+            out += static_cast<char>(scalar - 'A' + 'a');
+        else if (scalar == kKelvinSign)
+            out += 'k';
+        else if (scalar == kCapitalIWithDot)
+            out += "i", appendUtf8(out, 0x0307);
+        else
+            out.append(text, start, at - start);
+    }
+    return out;
+}
+
+std::string hex16(std::uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+std::string errnoDescription(int error) {
+    return error != 0 ? std::string(std::strerror(error)) : std::string("unknown error");
+}
+
+// Pixel bytes a PNG's header announces, when the bytes start like a PNG.
+std::optional<std::uint64_t> announcedPngPixelBytes(const plist::Data& data) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), data.begin()))
+        return std::nullopt;
+    auto read32 = [&](std::size_t at) {
+        return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
+               (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
+    };
+    return read32(16) * read32(20) * 4;
+}
+
+} // namespace
+
+namespace cape_rules {
+
+std::string sanitizeComponent(const std::string& text) {
+    std::string out;
+    bool lastWasReplacement = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t scalar = nextScalar(text, at);
+        if (scalar >= 'A' && scalar <= 'Z')
+            scalar = scalar - 'A' + 'a';
+        else if (scalar == kKelvinSign)
+            scalar = 'k';
+        if (scalar < 0x80 && scalar != 0 && std::strchr(kAllowedCharacters, static_cast<int>(scalar))) {
+            out += static_cast<char>(scalar);
+            lastWasReplacement = false;
+        } else if (!lastWasReplacement) {
+            out += '-';
+            lastWasReplacement = true;
+        }
+    }
+    const auto first = out.find_first_not_of('-');
+    if (first == std::string::npos)
+        return "unknown";
+    const auto last = out.find_last_not_of('-');
+    return out.substr(first, last - first + 1);
+}
+
+std::string normalizedCode(const std::string& code) {
+    return sanitizeComponent(lowercased(code));
+}
+
+std::optional<std::uint64_t> uintValue(const plist::Value* value) {
+    if (!value)
+        return std::nullopt;
+    if (const bool* flag = value->asBool())
+        return *flag ? 1u : 0u;
+    if (const std::int64_t* integer = value->asInteger())
+        return *integer < 0 ? 0u : static_cast<std::uint64_t>(*integer);
+    if (const double* real = value->asReal()) {
+        if (std::isnan(*real) || *real <= 0)
+            return 0u;
+        if (*real >= 18446744073709551616.0)
+            return std::numeric_limits<std::uint64_t>::max();
+        return static_cast<std::uint64_t>(*real);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> cgFloatValue(const plist::Value* value) {
+    if (!value)
+        return std::nullopt;
+    if (const bool* flag = value->asBool())
+        return *flag ? 1.0 : 0.0;
+    if (const double* real = value->asReal())
+        return std::isfinite(*real) ? std::optional<double>(*real) : std::nullopt;
+    if (const std::int64_t* integer = value->asInteger())
+        return static_cast<double>(*integer);
+    return std::nullopt;
+}
+
+bool isCompatible(const plist::Dictionary& root, const std::string& languageCode,
+                  const std::string& styleCode) {
+    auto entry = [&](const char* key) -> const plist::Value* {
+        const auto found = root.find(key);
+        return found == root.end() ? nullptr : &found->second;
+    };
+    if (uintValue(entry(kPayloadVersionKey)) != static_cast<std::uint64_t>(CursorCapeStore::kPayloadVersion))
+        return false;
+    auto storedCodeMatches = [&](const char* key, const std::string& expected) {
+        const plist::Value* stored = entry(key);
+        const std::string* text = stored ? stored->asString() : nullptr;
+        return text && lowercased(*text) == expected;
+    };
+    return storedCodeMatches(kLanguageCodeKey, languageCode) && storedCodeMatches(kStyleCodeKey, styleCode);
+}
+
+std::uint64_t fnv1a64(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+} // namespace cape_rules
+
+struct CursorCapeStore::CapeName {
+    std::string language;   // L
+    std::string style;      // S
+    std::string identifier; // com.vavedozavedavi.L.S
+    std::string fileName;   // identifier + ".cape"
+    fs::path location;      // inside the capes folder
+    std::string key;        // L|S
+    std::string capeName;   // VavedozaveDavi <L upper> S
+};
+
+CursorCapeStore& CursorCapeStore::shared() {
+    static CursorCapeStore* const store = [] {
+        std::optional<fs::path> directory;
+        if (auto support = Platform::current().folders().applicationSupport())
+            directory = *support / kFolderName / kCapesFolderName;
+        return new CursorCapeStore(std::move(directory));
+    }();
+    return *store;
+}
+
+CursorCapeStore::CursorCapeStore(std::optional<fs::path> capesDirectory)
+    : capesDirectoryURL_(prepareDirectory(std::move(capesDirectory))) {}
+
+CursorCapeStore::CursorCapeStore(std::optional<fs::path> capesDirectory, Graphics& graphics)
+    : graphics_(&graphics), capesDirectoryURL_(prepareDirectory(std::move(capesDirectory))) {}
+
+std::optional<fs::path> CursorCapeStore::prepareDirectory(std::optional<fs::path> directory) {
+    if (!directory) {
+        AppLog::error("CursorCapeStore init failed: Application Support directory unavailable");
+        return std::nullopt;
+    }
+    std::error_code error;
+    fs::create_directories(*directory, error);
+    if (!error && !fs::is_directory(*directory, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+        AppLog::error("CursorCapeStore init failed: unable to create directory " + directory->string() +
+                      " error=" + error.message());
+        return std::nullopt;
+    }
+    AppLog::info("CursorCapeStore directory ready: " + directory->string());
+    return directory;
+}
+
+Graphics& CursorCapeStore::graphics() const {
+    return graphics_ ? *graphics_ : Platform::current().graphics();
+}
+
+std::optional<CursorCapeStore::CapeName> CursorCapeStore::capeName(const std::string& languageCode,
+                                                                   const std::string& styleCode) const {
+    CapeName name;
+    name.language = cape_rules::normalizedCode(languageCode);
+    name.style = cape_rules::normalizedCode(styleCode);
+    name.identifier = kIdentifierPrefix + name.language + "." + name.style;
+    name.fileName = name.identifier + kFileExtension;
+    name.location = *capesDirectoryURL_ / name.fileName;
+    name.key = name.language + "|" + name.style;
+    std::string upper = name.language;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    name.capeName = std::string(kFolderName) + " " + upper + " " + name.style;
+    // The sanitised codes hold no separator; this keeps it so whatever changes above.
+    if (name.location.parent_path() != *capesDirectoryURL_ || name.location.filename() != name.fileName)
+        return std::nullopt;
+    return name;
+}
+
+std::optional<plist::Value> CursorCapeStore::cursorDictionary(const CursorPayload& cursor) {
+    plist::Array representations;
+    for (const Image& image : cursor.images)
+        if (auto png = graphics().encodePng(image))
+            representations.emplace_back(plist::Data(std::move(*png)));
+    if (representations.empty())
+        return std::nullopt;
+    const CursorSnapshot& snapshot = cursor.snapshot;
+    const std::uint64_t frameCount = snapshot.frameCount != 0 ? snapshot.frameCount : representations.size();
+    const auto storedFrameCount = static_cast<std::int64_t>(std::min<std::uint64_t>(
+        frameCount, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
+    return plist::Value(plist::Dictionary{
+        {kFrameCount, plist::Value(storedFrameCount)},
+        {kFrameDuration, plist::Value(snapshot.frameDuration)},
+        {kHotSpotX, plist::Value(snapshot.hotSpot.x)},
+        {kHotSpotY, plist::Value(snapshot.hotSpot.y)},
+        {kPointsWide, plist::Value(snapshot.size.width)},
+        {kPointsHigh, plist::Value(snapshot.size.height)},
+        {kRepresentations, plist::Value(std::move(representations))},
+    });
+}
+
+std::optional<fs::path> CursorCapeStore::saveCape(const std::string& languageCode,
+                                                  const std::string& styleCode, const Cursors& cursors) {
+    if (cursors.empty()) {
+        AppLog::warn("CursorCapeStore save skipped: empty cursors payload");
+        return std::nullopt;
+    }
+    if (!capesDirectoryURL_) {
+        AppLog::error("CursorCapeStore save failed: capes directory unavailable");
+        return std::nullopt;
+    }
+    const auto name = capeName(languageCode, styleCode);
+    if (!name) {
+        AppLog::error("CursorCapeStore save failed: path=" + capesDirectoryURL_->string() +
+                      " error=cape file outside the capes directory");
+        return std::nullopt;
+    }
+
+    plist::Dictionary cursorDictionaries;
+    for (const auto& [identifier, cursor] : cursors)
+        if (auto dictionary = cursorDictionary(cursor))
+            cursorDictionaries.emplace(identifier, std::move(*dictionary));
+    if (cursorDictionaries.empty()) {
+        AppLog::warn("CursorCapeStore save skipped: no serializable cursor frames");
+        return std::nullopt;
+    }
+    const std::size_t cursorCount = cursorDictionaries.size();
+
+    const plist::Value root(plist::Dictionary{
+        {kAuthor, plist::Value(kFolderName)},
+        {kCapeName, plist::Value(name->capeName)},
+        {kCapeVersion, plist::Value(1.0)},
+        {kCloud, plist::Value(false)},
+        {kCursors, plist::Value(std::move(cursorDictionaries))},
+        {kHiDPI, plist::Value(true)},
+        {kIdentifier, plist::Value(name->identifier)},
+        {kMinimumVersion, plist::Value(2.0)},
+        {kVersion, plist::Value(2.0)},
+        {kPayloadVersionKey, plist::Value(kPayloadVersion)},
+        {kLanguageCodeKey, plist::Value(name->language)},
+        {kStyleCodeKey, plist::Value(name->style)},
+    });
+    const auto bytes = plist::encode(root, plist::Format::Binary);
+    if (!bytes) {
+        AppLog::error("CursorCapeStore save failed: property list serialization error");
+        return std::nullopt;
+    }
+    const std::uint64_t hash = cape_rules::fnv1a64(*bytes);
+
+    std::optional<fs::path> result;
+    queue_.sync([&] {
+        const std::string path = name->location.string();
+        std::error_code ignored;
+        const auto saved = lastSavedHashes_.find(name->key);
+        if (saved != lastSavedHashes_.end() && saved->second == hash && fs::exists(name->location, ignored)) {
+            AppLog::debug("CursorCapeStore save skipped: unchanged cape " + name->identifier);
+            result = name->location;
+            return;
+        }
+        errno = 0;
+        if (!files::writeAtomically(name->location, *bytes)) {
+            AppLog::error("CursorCapeStore save failed: path=" + path + " error=" + errnoDescription(errno));
+            return;
+        }
+        lastSavedHashes_[name->key] = hash;
+        AppLog::info("CursorCapeStore saved " + path + " cursors=" + std::to_string(cursorCount) +
+                     " bytes=" + std::to_string(bytes->size()) + " hash=" + hex16(hash));
+        result = name->location;
+    });
+    return result;
+}
+
+std::optional<CursorCapeStore::CursorPayload> CursorCapeStore::readCursor(const plist::Value& value,
+                                                                          std::size_t& pixelBudget) {
+    const plist::Dictionary* dictionary = value.asDictionary();
+    if (!dictionary || dictionary->empty())
+        return std::nullopt;
+    const plist::Value* representations = value.find(kRepresentations);
+    const plist::Array* frames = representations ? representations->asArray() : nullptr;
+    if (!frames || frames->empty())
+        return std::nullopt;
+
+    std::vector<Image> images;
+    for (const plist::Value& frame : *frames) {
+        const plist::Data* data = frame.asData();
+        if (!data)
+            continue;
+        if (const auto announced = announcedPngPixelBytes(*data); announced && *announced > pixelBudget)
+            continue;
+        auto image = graphics().decodePng(*data);
+        if (!image)
+            continue;
+        const std::size_t cost = static_cast<std::size_t>(image->bytesPerRow()) * image->height();
+        if (cost > pixelBudget)
+            continue;
+        pixelBudget -= cost;
+        images.push_back(std::move(*image));
+    }
+    if (images.empty())
+        return std::nullopt;
+
+    CursorPayload payload;
+    payload.snapshot.frameCount = cape_rules::uintValue(value.find(kFrameCount)).value_or(images.size());
+    payload.snapshot.frameDuration = cape_rules::cgFloatValue(value.find(kFrameDuration)).value_or(0);
+    payload.snapshot.hotSpot = Point{cape_rules::cgFloatValue(value.find(kHotSpotX)).value_or(0),
+                                     cape_rules::cgFloatValue(value.find(kHotSpotY)).value_or(0)};
+    payload.snapshot.size = Size{cape_rules::cgFloatValue(value.find(kPointsWide))
+                                     .value_or(static_cast<double>(images.front().width())),
+                                 cape_rules::cgFloatValue(value.find(kPointsHigh))
+                                     .value_or(static_cast<double>(images.front().height()))};
+    payload.snapshot.images = images;
+    payload.images = std::move(images);
+    return payload;
+}
+
+std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::string& languageCode,
+                                                                  const std::string& styleCode) {
+    if (!capesDirectoryURL_) {
+        AppLog::error("CursorCapeStore load failed: capes directory unavailable");
+        return std::nullopt;
+    }
+    const auto name = capeName(languageCode, styleCode);
+    if (!name) {
+        AppLog::error("CursorCapeStore load failed: unreadable file " + capesDirectoryURL_->string());
+        return std::nullopt;
+    }
+    const std::string path = name->location.string();
+    std::error_code ignored;
+    if (!fs::exists(name->location, ignored)) {
+        AppLog::info("CursorCapeStore load skipped: cape missing " + name->fileName);
+        return std::nullopt;
+    }
+    const auto bytes = files::readAll(name->location, kMaxCapeFileBytes);
+    if (!bytes) {
+        AppLog::error("CursorCapeStore load failed: unreadable file " + path);
+        return std::nullopt;
+    }
+    const auto root = plist::decode(*bytes);
+    const plist::Dictionary* rootDictionary = root ? root->asDictionary() : nullptr;
+    const plist::Value* cursorsValue = rootDictionary ? root->find(kCursors) : nullptr;
+    const plist::Dictionary* cursorDictionaries = cursorsValue ? cursorsValue->asDictionary() : nullptr;
+    if (!cursorDictionaries) {
+        AppLog::error("CursorCapeStore load failed: malformed plist " + path);
+        return std::nullopt;
+    }
+    if (!cape_rules::isCompatible(*rootDictionary, name->language, name->style)) {
+        AppLog::warn("CursorCapeStore load skipped: incompatible metadata " + name->fileName);
+        return std::nullopt;
+    }
+
+    Cursors result;
+    std::size_t pixelBudget = kMaxDecodedPixelBytes;
+    for (const auto& [identifier, value] : *cursorDictionaries)
+        if (auto payload = readCursor(value, pixelBudget))
+            result.emplace(identifier, std::move(*payload));
+    if (result.empty()) {
+        AppLog::warn("CursorCapeStore load result empty: " + path);
+        return std::nullopt;
+    }
+    AppLog::info("CursorCapeStore loaded " + path + " cursors=" + std::to_string(result.size()) +
+                 " bytes=" + std::to_string(bytes->size()));
+    return result;
+}
+
+void CursorCapeStore::removeAllCapes() {
+    queue_.sync([&] {
+        if (!capesDirectoryURL_)
+            return;
+        std::error_code error;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(*capesDirectoryURL_, error), end; !error && it != end;
+             it.increment(error))
+            entries.push_back(it->path());
+        if (error)
+            return;
+        std::size_t removed = 0;
+        for (const fs::path& entry : entries) {
+            if (entry.extension() != kFileExtension)
+                continue;
+            std::error_code removeError;
+            fs::remove_all(entry, removeError);
+            if (!removeError)
+                ++removed;
+        }
+        lastSavedHashes_.clear();
+        AppLog::info("CursorCapeStore removed " + std::to_string(removed) + " cached cape files");
+    });
+}
+
+} // namespace vd
