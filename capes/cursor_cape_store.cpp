@@ -138,16 +138,18 @@ std::string errnoDescription(int error) {
     return error != 0 ? std::string(std::strerror(error)) : std::string("unknown error");
 }
 
-// Pixel bytes a PNG's header announces, when the bytes start like a PNG.
-std::optional<std::uint64_t> announcedPngPixelBytes(const plist::Data& data) {
+// True when the bytes start like a PNG whose header announces more pixel bytes than `budget`.
+bool announcesMoreThan(const plist::Data& data, std::size_t budget) {
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (data.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), data.begin()))
-        return std::nullopt;
+        return false;
     auto read32 = [&](std::size_t at) {
         return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
                (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
     };
-    return read32(16) * read32(20) * 4;
+    const std::uint64_t width = read32(16), height = read32(20);
+    // Each side is below 2^32, so the product of the two fits; the 4 bytes per pixel may not.
+    return width * height > budget / 4;
 }
 
 } // namespace
@@ -318,15 +320,15 @@ std::optional<plist::Value> CursorCapeStore::cursorDictionary(const CursorPayloa
     const std::uint64_t frameCount = snapshot.frameCount != 0 ? snapshot.frameCount : representations.size();
     const auto storedFrameCount = static_cast<std::int64_t>(std::min<std::uint64_t>(
         frameCount, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
-    return plist::Value(plist::Dictionary{
-        {kFrameCount, plist::Value(storedFrameCount)},
-        {kFrameDuration, plist::Value(snapshot.frameDuration)},
-        {kHotSpotX, plist::Value(snapshot.hotSpot.x)},
-        {kHotSpotY, plist::Value(snapshot.hotSpot.y)},
-        {kPointsWide, plist::Value(snapshot.size.width)},
-        {kPointsHigh, plist::Value(snapshot.size.height)},
-        {kRepresentations, plist::Value(std::move(representations))},
-    });
+    plist::Dictionary dictionary;
+    dictionary[kFrameCount] = plist::Value(storedFrameCount);
+    dictionary[kFrameDuration] = plist::Value(snapshot.frameDuration);
+    dictionary[kHotSpotX] = plist::Value(snapshot.hotSpot.x);
+    dictionary[kHotSpotY] = plist::Value(snapshot.hotSpot.y);
+    dictionary[kPointsWide] = plist::Value(snapshot.size.width);
+    dictionary[kPointsHigh] = plist::Value(snapshot.size.height);
+    dictionary[kRepresentations] = plist::Value(std::move(representations));
+    return plist::Value(std::move(dictionary));
 }
 
 std::optional<fs::path> CursorCapeStore::saveCape(const std::string& languageCode,
@@ -415,7 +417,7 @@ std::optional<CursorCapeStore::CursorPayload> CursorCapeStore::readCursor(const 
         const plist::Data* data = frame.asData();
         if (!data)
             continue;
-        if (const auto announced = announcedPngPixelBytes(*data); announced && *announced > pixelBudget)
+        if (announcesMoreThan(*data, pixelBudget))
             continue;
         auto image = graphics().decodePng(*data);
         if (!image)
