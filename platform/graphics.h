@@ -49,6 +49,16 @@ public:
     virtual std::optional<Image> makeImage() const = 0;
 };
 
+// The largest width or height, in pixels, of a canvas that createCanvas makes.
+inline constexpr int kMaxCanvasSide = 16384;
+
+// True for the dimensions createCanvas accepts: 1...kMaxCanvasSide pixels each way over a
+// finite, positive size in points.
+inline bool isAcceptableCanvas(int pixelsWide, int pixelsHigh, Size points) {
+    return pixelsWide > 0 && pixelsHigh > 0 && pixelsWide <= kMaxCanvasSide && pixelsHigh <= kMaxCanvasSide &&
+           points.width > 0 && points.height > 0 && points.width < 1e9 && points.height < 1e9;
+}
+
 class Graphics {
 public:
     virtual ~Graphics() = default;
