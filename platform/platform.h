@@ -2,13 +2,17 @@
 // The service table: every host service the program uses, reached through one object that
 // is chosen once at start (the Linux host, or the simulation when asked for).
 
+#include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/graphics.h"
 #include "platform/input_events.h"
 #include "platform/input_sources.h"
 #include "platform/process.h"
+#include "platform/running_apps.h"
 #include "platform/scheduler.h"
+#include "platform/status_item.h"
 #include "platform/system_log.h"
+#include "platform/updater.h"
 #include "platform/user_defaults.h"
 
 namespace vd {
@@ -26,6 +30,10 @@ public:
     virtual InputEvents& inputEvents() = 0;
     virtual SystemLog& systemLog() = 0;
     virtual Graphics& graphics() = 0;
+    virtual Application& application() = 0;
+    virtual StatusBar& statusBar() = 0;
+    virtual Updater& updater() = 0;
+    virtual RunningApplications& runningApplications() = 0;
 
     // The platform in use. Installing replaces it; the caller keeps ownership and must keep
     // it alive while it is installed. Using it before one is installed ends the process

@@ -2,6 +2,7 @@
 // The simulated platform: every service in memory, time virtual, all of it steerable.
 
 #include "platform/platform.h"
+#include "platform/sim/sim_application.h"
 #include "platform/sim/sim_scheduler.h"
 #include "platform/sim/sim_services.h"
 
@@ -26,6 +27,10 @@ public:
     SimInputEvents& inputEvents() override { return inputEvents_; }
     SimSystemLog& systemLog() override { return systemLog_; }
     Graphics& graphics() override { return *graphics_; }
+    SimApplication& application() override { return application_; }
+    SimStatusBar& statusBar() override { return statusBar_; }
+    SimUpdater& updater() override { return updater_; }
+    SimRunningApplications& runningApplications() override { return runningApplications_; }
 
 private:
     SimScheduler scheduler_;
@@ -37,6 +42,10 @@ private:
     SimInputEvents inputEvents_;
     SimSystemLog systemLog_;
     std::unique_ptr<Graphics> graphics_;
+    SimApplication application_;
+    SimStatusBar statusBar_;
+    SimUpdater updater_;
+    SimRunningApplications runningApplications_;
 };
 
 } // namespace vd::sim
