@@ -47,6 +47,15 @@ QImage toQImage(const Image& image, std::vector<std::uint8_t>& storage) {
                   QImage::Format_RGBA8888_Premultiplied);
 }
 
+// True when `inPixels` covers exactly `size` pixels starting on a pixel corner.
+bool isWholePixelCopy(const QRectF& inPixels, QSize size) {
+    constexpr double kTolerance = 1e-6;
+    auto isWhole = [](double v) { return std::abs(v - std::round(v)) < kTolerance; };
+    return std::abs(inPixels.width() - size.width()) < kTolerance &&
+           std::abs(inPixels.height() - size.height()) < kTolerance && isWhole(inPixels.left()) &&
+           isWhole(inPixels.top());
+}
+
 QPainterPath outlinePath(ReferenceCursor cursor) {
     const auto& points = referenceCursorOutline(cursor);
     QPainterPath path;
@@ -99,7 +108,18 @@ class QtCanvas final : public Canvas {
             return;
         std::vector<std::uint8_t> storage;
         const QImage source = toQImage(image, storage);
-        painter_.drawImage(toTopDown(destination), source, QRectF(0, 0, source.width(), source.height()));
+        const QRectF target = toTopDown(destination);
+        const QRectF inPixels = painter_.transform().mapRect(target);
+        if (isWholePixelCopy(inPixels, source.size())) {
+            // Pixel for pixel (a captured frame redrawn at its own density): a plain copy,
+            // without the resampling pass.
+            painter_.save();
+            painter_.resetTransform();
+            painter_.drawImage(inPixels.topLeft().toPoint(), source);
+            painter_.restore();
+            return;
+        }
+        painter_.drawImage(target, source, QRectF(0, 0, source.width(), source.height()));
     }
 
     void drawReferenceCursor(ReferenceCursor cursor, const Rect& destination) override {

@@ -34,8 +34,7 @@ std::size_t codePointCount(const std::string& text) {
 }
 
 std::uint8_t toByte(double unit) {
-    return static_cast<std::uint8_t>(
-        std::lround(std::clamp(std::isfinite(unit) ? unit : 0.0, 0.0, 1.0) * 255.0));
+    return static_cast<std::uint8_t>(std::clamp(std::isfinite(unit) ? unit : 0.0, 0.0, 1.0) * 255.0 + 0.5);
 }
 
 class SimCanvas final : public Canvas {
@@ -92,17 +91,26 @@ class SimCanvas final : public Canvas {
         const std::size_t sourceRowBytes = isReady ? static_cast<std::size_t>(image.bytesPerRow())
                                                    : static_cast<std::size_t>(image.width()) * 4;
 
+        // Nearest sampling: the source byte offset of every destination column, worked out once.
         const double stepX = image.width() / (right - left);
         const double stepY = image.height() / (bottom - top);
+        std::vector<std::size_t> sourceOffsets;
+        sourceOffsets.reserve(static_cast<std::size_t>(column1 - column0));
+        for (int column = column0; column < column1; ++column) {
+            const int sourceColumn =
+                std::clamp(static_cast<int>((column + 0.5 - left) * stepX), 0, image.width() - 1);
+            sourceOffsets.push_back(static_cast<std::size_t>(sourceColumn) * 4);
+        }
         for (int row = row0; row < row1; ++row) {
             const int sourceRow =
                 std::clamp(static_cast<int>((row + 0.5 - top) * stepY), 0, image.height() - 1);
             const std::uint8_t* sourceLine = source + sourceRowBytes * static_cast<std::size_t>(sourceRow);
-            for (int column = column0; column < column1; ++column) {
-                const int sourceColumn =
-                    std::clamp(static_cast<int>((column + 0.5 - left) * stepX), 0, image.width() - 1);
-                const std::uint8_t* s = sourceLine + static_cast<std::size_t>(sourceColumn) * 4;
-                blend(pixel(column, row), s[0], s[1], s[2], s[3]);
+            std::uint8_t* target = pixel(column0, row);
+            for (std::size_t offset : sourceOffsets) {
+                const std::uint8_t* s = sourceLine + offset;
+                if (s[3] != 0)
+                    blend(target, s[0], s[1], s[2], s[3]);
+                target += 4;
             }
         }
     }
@@ -237,26 +245,47 @@ class SimCanvas final : public Canvas {
         const double red = std::clamp(color.red, 0.0, 1.0) * alpha;
         const double green = std::clamp(color.green, 0.0, 1.0) * alpha;
         const double blue = std::clamp(color.blue, 0.0, 1.0) * alpha;
+
+        // Every non-horizontal edge, top end first, with the way it winds.
+        struct Edge {
+            double top, bottom, xAtTop, slope;
+            int direction;
+        };
+        std::vector<Edge> edges;
+        for (const auto& contour : contours) {
+            for (std::size_t i = 0; i < contour.size(); ++i) {
+                const DevicePoint& a = contour[i];
+                const DevicePoint& b = contour[i + 1 < contour.size() ? i + 1 : 0];
+                if (a.y == b.y)
+                    continue;
+                const bool isDown = b.y > a.y;
+                const DevicePoint& upper = isDown ? a : b;
+                const DevicePoint& lower = isDown ? b : a;
+                edges.push_back(
+                    {upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y), isDown ? 1 : -1});
+            }
+        }
+
         struct Crossing {
             double x;
             int direction;
         };
+        std::vector<const Edge*> active;
         std::vector<Crossing> crossings;
         for (int row = row0; row < row1; ++row) {
-            std::fill(coverage_.begin() + column0, coverage_.begin() + column1, 0.0);
+            active.clear();
+            for (const Edge& edge : edges)
+                if (edge.top < row + 1 && edge.bottom > row)
+                    active.push_back(&edge);
+            if (active.empty())
+                continue;
+            std::fill(coverage_.begin() + column0, coverage_.begin() + column1 + 1, 0.0);
             for (int sub = 0; sub < kSubScanlines; ++sub) {
                 const double y = row + (sub + 0.5) / kSubScanlines;
                 crossings.clear();
-                for (const auto& contour : contours) {
-                    for (std::size_t i = 0; i < contour.size(); ++i) {
-                        const DevicePoint& a = contour[i];
-                        const DevicePoint& b = contour[(i + 1) % contour.size()];
-                        if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
-                            const double t = (y - a.y) / (b.y - a.y);
-                            crossings.push_back({a.x + t * (b.x - a.x), b.y > a.y ? 1 : -1});
-                        }
-                    }
-                }
+                for (const Edge* edge : active)
+                    if (edge->top <= y && y < edge->bottom)
+                        crossings.push_back({edge->xAtTop + (y - edge->top) * edge->slope, edge->direction});
                 std::sort(crossings.begin(), crossings.end(),
                           [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
                 int winding = 0;

@@ -155,6 +155,26 @@ TEST_P(GraphicsContract, DrawsImagesIntoPartOfTheCanvasOnly) {
     EXPECT_EQ(alphaAt(image, 10, 29), 0);
 }
 
+TEST_P(GraphicsContract, DrawsImagesPixelForPixelAtTheirOwnDensity) {
+    // A 2x frame redrawn into the top of a taller 2x canvas keeps every pixel exactly.
+    std::vector<std::uint8_t> bytes;
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column < 40; ++column) {
+            const auto alpha = static_cast<std::uint8_t>((row * 40 + column) % 3 == 0 ? 0 : 255);
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(column * 6 * alpha / 255),
+                                       static_cast<std::uint8_t>(row * 6 * alpha / 255), 0, alpha});
+        }
+    const Image frame = *Image::make(40, 40, 160, AlphaInfo::PremultipliedLast, bytes);
+    auto c = canvas(40, 60, {20, 30});
+    c->drawImage(frame, {0, 10, 20, 20});
+    const Image image = imageOf(*c);
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column < 40; ++column)
+            ASSERT_EQ(pixelAt(image, column, row), pixelAt(frame, column, row)) << column << "," << row;
+    for (int row = 40; row < 60; ++row)
+        ASSERT_EQ(alphaAt(image, 7, row), 0);
+}
+
 TEST_P(GraphicsContract, MeasuresTextInPointsWhateverTheDensity) {
     auto single = canvas(10, 10, {10, 10});
     auto dense = canvas(100, 100, {10, 10});
