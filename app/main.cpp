@@ -1,5 +1,123 @@
-// Process entry.
+// Process entry: the platform is chosen once, installed, and the entry sequence runs over it.
 
-int main() {
-    return 0;
+#include "app/app_log.h"
+#include "app/process_entry.h"
+#include "platform/linux/linux_process.h"
+#include "platform/posix/event_loop.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// The platform of this run with everything it is built from.
+class HostSession {
+  public:
+    virtual ~HostSession() = default;
+    virtual vd::Platform& platform() = 0;
+    // Called once the platform is installed, before the entry sequence.
+    virtual void willRun() {}
+};
+
+// The simulated desktop's files live in a private folder made for this run; it goes when the
+// run ends, also through exit() after a detached relaunch.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "VavedozaveDavi-sim-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("VavedozaveDavi: cannot create the simulated desktop's folder");
+            std::exit(1);
+        }
+        path_ = pattern;
+        pending() = path_;
+        std::atexit(removePending);
+    }
+    ~PrivateFolder() { removePending(); }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    static std::filesystem::path& pending() {
+        static std::filesystem::path folder;
+        return folder;
+    }
+    static void removePending() {
+        if (pending().empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(pending(), ignored);
+        pending().clear();
+    }
+    std::filesystem::path path_;
+};
+
+// BADGEPOINT_PLATFORM=sim: the simulated desktop in real time, steered by the script named in
+// BADGEPOINT_SIM_SCRIPT; its system log is standard error.
+class SimulatedSession final : public HostSession {
+  public:
+    explicit SimulatedSession(std::vector<std::string> arguments)
+        : process_(std::move(arguments)), desktop_(loop_, loop_, process_, systemLog_, folder_.path()) {}
+
+    vd::Platform& platform() override { return desktop_; }
+
+    void willRun() override {
+        const std::string* scriptPath = process_.variable("BADGEPOINT_SIM_SCRIPT");
+        if (!scriptPath || scriptPath->empty())
+            return;
+        // The first turn of the loop: after the log file was cleared and the launch ran.
+        loop_.post([this, path = *scriptPath] {
+            desktop_.play(vd::sim::SimScript::load(path), [](bool isProblem, const std::string& line) {
+                if (isProblem)
+                    vd::AppLog::warn(line);
+                else
+                    vd::AppLog::info(line);
+            });
+        });
+    }
+
+  private:
+    vd::PosixEventLoop loop_;
+    vd::LinuxProcess process_;
+    vd::sim::ConsoleSystemLog systemLog_;
+    PrivateFolder folder_;
+    vd::sim::SimDesktopPlatform desktop_;
+};
+
+// The one place where the platform is chosen.
+std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> arguments) {
+    const char* choice = std::getenv("BADGEPOINT_PLATFORM");
+    if (choice != nullptr && std::string(choice) == "sim")
+        return std::make_unique<SimulatedSession>(std::move(arguments));
+    std::fputs("VavedozaveDavi: no real platform backend is available yet (needs an X11 display); "
+               "set BADGEPOINT_PLATFORM=sim to run on the simulated platform\n",
+               stderr);
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    const auto session = chooseHostPlatform(std::move(arguments));
+    if (!session)
+        return 1;
+    vd::Platform::install(&session->platform());
+    session->willRun();
+    int status = 0;
+    {
+        vd::ProcessEntry entry;
+        status = entry.run();
+    }
+    vd::AppLog::flush();
+    vd::Platform::install(nullptr);
+    return status;
 }

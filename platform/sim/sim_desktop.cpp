@@ -112,6 +112,16 @@ SimScript SimScript::load(const std::filesystem::path& path) {
     return parse(std::string(bytes->begin(), bytes->end()));
 }
 
+void ConsoleSystemLog::write(SystemLogType type, const std::string& message) {
+    const char* tag = type == SystemLogType::Debug  ? "[debug] "
+                      : type == SystemLogType::Info ? "[info] "
+                                                    : "[error] ";
+    std::string line = tag + message + "\n";
+    // One write per line, so that lines from several threads do not interleave.
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 const std::vector<SimDesktopPlatform::Layout>& SimDesktopPlatform::defaultLayouts() {
     static const std::vector<Layout> layouts{
         {"xkb:us", "English (US)", "en"},

@@ -43,6 +43,13 @@ struct SimScript {
     static SimScript load(const std::filesystem::path& path);
 };
 
+// The simulated desktop's system log: one line per message on standard error ("[info] ...",
+// "[debug] ...", "[error] ..."), so that a run can be followed from its console.
+class ConsoleSystemLog final : public SystemLog {
+  public:
+    void write(SystemLogType type, const std::string& message) override;
+};
+
 class SimDesktopPlatform final : public Platform {
   public:
     // The layouts of the simulated keyboard, the first one current.

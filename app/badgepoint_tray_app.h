@@ -1,0 +1,145 @@
+#pragma once
+// The application delegate: owns every component, brings the cursor machinery up at launch,
+// runs the refresh-and-apply cycle with its timers and self-healing re-applies, returns the
+// keyboard to the primary layout after idleness, and puts everything back at termination.
+// Everything here runs on the main thread.
+
+#include "accessibility/cursor_accessibility_appearance_controller.h"
+#include "appearance/cursor_preferences.h"
+#include "appearance/cursor_style.h"
+#include "engine/cgs_runtime.h"
+#include "engine/system_cursor_controller.h"
+#include "language/input_language.h"
+#include "language/keyboard_layout_controller.h"
+#include "language/language_detector.h"
+#include "platform/application.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vd {
+
+class CursorCapeStore;
+
+namespace test {
+struct TrayAppInspector;
+}
+
+class BadgepointTrayApp final : public ApplicationDelegate {
+  public:
+    // Builds the owned components over the installed platform and starts nothing. The cursor
+    // controller is made at launch over `runtime` and `capeStore` (the shared store when none
+    // is given).
+    explicit BadgepointTrayApp(CGSRuntime& runtime = CGSRuntime::shared(),
+                               CursorCapeStore* capeStore = nullptr);
+    ~BadgepointTrayApp() override;
+    BadgepointTrayApp(const BadgepointTrayApp&) = delete;
+    BadgepointTrayApp& operator=(const BadgepointTrayApp&) = delete;
+
+    // --- Application hooks -------------------------------------------------------------
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+
+    // --- Refresh-and-apply cycle ---------------------------------------------------------
+    // Detects the current language and applies its marker when forced or when the language
+    // or the source changed; always updates the status item's title.
+    void refreshStateAndApplyCursor(bool force, const std::string& trigger);
+    // True when the cursor engine reported success.
+    bool applyCursor(const InputLanguage& language);
+    void startInputSourcePollingFallback();
+    void onInputSourceChanged();
+
+    // --- Self-healing ----------------------------------------------------------------------
+    void scheduleStabilizationReapply(const InputLanguage& expectedLanguage, int attempt);
+    void cancelStabilizationReapplies();
+    void startCursorSeedWatchdog();
+    void handleCursorSeedWatchdogTick();
+
+    // --- Primary layout auto-return --------------------------------------------------------
+    void schedulePrimaryLayoutReturnIfNeeded(const std::string& currentSourceID, const std::string& trigger);
+    void performPrimaryLayoutReturn(const std::string& expectedPrimarySourceID, double windowStartedAt);
+    void confirmAutoReturnSelection(const std::string& expectedPrimarySourceID);
+    // Seconds since the last key press or modifier change; the largest finite double when
+    // the system has no such history.
+    double keyboardIdleSeconds() const;
+    void cancelPrimaryLayoutReturnTimer(bool clearIdleWindow);
+    // Menu actions of the primary layout submenu.
+    void setCurrentInputSourceAsPrimary();
+    // `sourceID` is the chosen item's represented object; nothing happens without one.
+    void selectPrimaryInputSource(const std::optional<std::string>& sourceID);
+    void clearPrimaryInputSource();
+
+    // --- Status item -------------------------------------------------------------------------
+    // Creates the status item with the title "BPF" (the menu tree joins it here).
+    void setupTrayMenu();
+    // Sets the status item's title to the badge of the detected language.
+    void updateMenu(const LanguageState& state, const std::string& code, const std::string& trigger);
+
+    // --- Read-only state for the menu and diagnostics --------------------------------------
+    SystemCursorController* cursorController() const { return cursorController_.get(); }
+    const CursorPreferences& preferences() const { return preferences_; }
+    CursorPreferences& preferences() { return preferences_; }
+    const KeyboardLayoutController& keyboardLayouts() const { return keyboardLayouts_; }
+    const LanguageDetector& detector() const { return detector_; }
+    const std::shared_ptr<StatusItem>& statusItem() const { return statusItem_; }
+    Updater* updaterController() const { return updaterController_; }
+    const std::optional<InputLanguage>& lastLanguage() const { return lastLanguage_; }
+    bool enableCursorSeedWatchdog() const { return enableCursorSeedWatchdog_; }
+
+  private:
+    friend struct test::TrayAppInspector;
+
+    // The window server's cursor fingerprint now, when there is a connection.
+    std::optional<std::string> currentFingerprint() const;
+    // The window server's cursor seed, when the runtime can read it.
+    std::optional<std::int32_t> currentCursorSeed() const;
+    double now() const;
+    // A task body that does nothing once this object is gone.
+    std::function<void()> whileAlive(std::function<void()> body) const;
+    // The submenus that show the primary layout and the delay, built afresh (the menu tree
+    // arrives with the status menu; until then there is nothing to rebuild).
+    void rebuildPrimaryLayoutAndAutoReturnMenus();
+    void cancelTimer(std::optional<Scheduler::TaskId>& timer);
+
+    // Fields, in the order the rest of the program knows them.
+    static constexpr std::int64_t maxTrackedCursorID = 101;
+    LanguageDetector detector_;
+    KeyboardLayoutController keyboardLayouts_;
+    CursorPreferences preferences_;
+    CursorAccessibilityAppearanceController accessibilityAppearanceController_;
+    CGSRuntime& runtime_;
+    std::unique_ptr<SystemCursorController> cursorController_;
+    Updater* updaterController_ = nullptr;
+    std::shared_ptr<StatusItem> statusItem_;
+    std::shared_ptr<MenuItem> styleRootItem_;
+    std::shared_ptr<MenuItem> primaryLayoutRootItem_;
+    std::shared_ptr<MenuItem> autoReturnRootItem_;
+    std::shared_ptr<MenuItem> launchAtLoginItem_;
+    std::optional<InputLanguage> lastLanguage_;
+    std::optional<std::string> lastLanguageCode_;
+    std::optional<std::string> lastInputSourceID_;
+    std::optional<Scheduler::TaskId> inputSourcePollTimer_;
+    std::optional<Scheduler::TaskId> primaryLayoutReturnTimer_;
+    std::optional<Scheduler::TaskId> cursorSeedWatchdogTimer_;
+    std::optional<std::string> pendingAutoReturnTargetSourceID_;
+    std::optional<double> primaryLayoutReturnWindowStartedAt_;
+    std::optional<std::string> primaryLayoutReturnSourceID_;
+    std::optional<std::int32_t> lastObservedCursorSeed_;
+    bool isWatchdogReapplyInProgress_ = false;
+    double watchdogSuppressedUntil_;
+    static constexpr double watchdogReapplyCooldown = 1.0;
+    std::vector<Scheduler::TaskId> stabilizationReapplyWorkItems_;
+    const bool enableCursorSeedWatchdog_;
+
+    // Wiring, not state of the cycle.
+    Platform& platform_;
+    CursorCapeStore* capeStore_;
+    std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
+};
+
+} // namespace vd

@@ -1,0 +1,85 @@
+#include "app/process_entry.h"
+
+#include "app/app_log.h"
+#include "app/badgepoint_tray_app.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vd {
+
+bool isTruthy(const std::string* value) {
+    if (!value)
+        return false;
+    std::string lower = *value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return *value == "1" || lower == "true";
+}
+
+void relaunchDetachedIfNeeded() {
+    Process& process = Platform::current().process();
+    const Environment& environment = process.environment();
+    if (environment.empty())
+        return;
+    if (!isTruthy(process.variable("BADGEPOINT_FORCE_DETACH")))
+        return;
+    if (const std::string* detached = process.variable("BADGEPOINT_DETACHED"); detached && *detached == "1")
+        return;
+    if (isTruthy(process.variable("BADGEPOINT_NO_DETACH")))
+        return;
+    if (!process.isTerminal(0) && !process.isTerminal(1) && !process.isTerminal(2))
+        return;
+
+    const auto& arguments = process.arguments();
+    if (arguments.empty())
+        return;
+    const std::string& executable = arguments.front();
+    const std::vector<std::string> childArguments(arguments.begin() + 1, arguments.end());
+    Environment childEnvironment = environment;
+    childEnvironment["BADGEPOINT_DETACHED"] = "1";
+
+    // A child that cannot be started is not reported: this process becomes the application.
+    if (!process.launchDetached(executable, childArguments, childEnvironment))
+        return;
+    hideTerminalHostsIfNeeded(environment);
+    process.exit(0);
+}
+
+void hideTerminalHostsIfNeeded(const Environment& environment) {
+    const auto keep = environment.find("BADGEPOINT_KEEP_TERMINAL");
+    if (keep != environment.end() && isTruthy(&keep->second))
+        return;
+    RunningApplications& running = Platform::current().runningApplications();
+    for (const char* bundleIdentifier : kTerminalHostBundleIdentifiers)
+        for (const auto& application : running.runningApplications(bundleIdentifier))
+            application->hide();
+}
+
+void installGracefulTerminationHandlers() {
+    Application& application = Platform::current().application();
+    for (const int signal : kTerminationSignals) {
+        application.watchSignal(signal, [signal] {
+            AppLog::info("Received signal " + std::to_string(signal) + "; requesting graceful termination");
+            Platform::current().application().terminate();
+        });
+    }
+}
+
+ProcessEntry::ProcessEntry(DelegateFactory makeDelegate) : makeDelegate_(std::move(makeDelegate)) {}
+ProcessEntry::~ProcessEntry() = default;
+
+int ProcessEntry::run() {
+    relaunchDetachedIfNeeded();
+    AppLog::clearFile();
+    Application& application = Platform::current().application();
+    delegate_ = makeDelegate_ ? makeDelegate_() : std::make_unique<BadgepointTrayApp>();
+    application.setDelegate(delegate_.get());
+    application.setActivationPolicy(ActivationPolicy::Accessory);
+    installGracefulTerminationHandlers();
+    application.run();
+    return 0;
+}
+
+} // namespace vd

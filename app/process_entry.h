@@ -1,0 +1,59 @@
+#pragma once
+// The program's entry sequence over the installed platform: an optional detached relaunch, the
+// log cleared, the application delegate created, the accessory policy, termination signals
+// turned into orderly termination, and the event loop.
+
+#include "platform/process.h"
+
+#include <array>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vd {
+
+class BadgepointTrayApp;
+
+// "1", or "true" in any letter case; an absent value is never truthy.
+bool isTruthy(const std::string* value);
+
+// Hands the run to a copy of this program detached from the terminal when asked to with
+// BADGEPOINT_FORCE_DETACH; ends this process with status 0 once the copy has started.
+// Returns when this process is to carry on as the application.
+void relaunchDetachedIfNeeded();
+
+// Hides the terminal applications (unless BADGEPOINT_KEEP_TERMINAL is truthy in
+// `environment`).
+void hideTerminalHostsIfNeeded(const Environment& environment);
+inline constexpr std::array<const char*, 2> kTerminalHostBundleIdentifiers{"com.apple.Terminal",
+                                                                           "com.googlecode.iterm2"};
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, in this order, each logged and turned into an orderly
+// termination of the application.
+void installGracefulTerminationHandlers();
+inline constexpr std::array<int, 4> kTerminationSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+class ProcessEntry {
+  public:
+    using DelegateFactory = std::function<std::unique_ptr<BadgepointTrayApp>()>;
+
+    // The delegate is made by `makeDelegate` (by default over the shared cursor runtime and
+    // cape store).
+    explicit ProcessEntry(DelegateFactory makeDelegate = {});
+    ~ProcessEntry();
+    ProcessEntry(const ProcessEntry&) = delete;
+    ProcessEntry& operator=(const ProcessEntry&) = delete;
+
+    // Runs the entry sequence; returns 0 when the event loop returns.
+    int run();
+
+    // The one application delegate, alive from the entry sequence until this object goes.
+    BadgepointTrayApp* delegate() const { return delegate_.get(); }
+
+  private:
+    DelegateFactory makeDelegate_;
+    std::unique_ptr<BadgepointTrayApp> delegate_;
+};
+
+} // namespace vd
