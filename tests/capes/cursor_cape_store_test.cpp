@@ -239,6 +239,16 @@ TEST_F(CursorCapeStoreTest, LoadGivesBackWhatWasSaved) {
     }
 }
 
+TEST_F(CursorCapeStoreTest, StoreWithoutOwnGraphicsUsesThePlatformsPng) {
+    CursorCapeStore store(capes());
+    const auto saved = sampleCursors();
+    ASSERT_TRUE(store.saveCape("en", "letterBadge", saved));
+    const auto loaded = store.loadCape("en", "letterBadge");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(
+        loaded->at("com.apple.cursor.13").images[1].samePixels(saved.at("com.apple.cursor.13").images[1]));
+}
+
 TEST_F(CursorCapeStoreTest, UnchangedCapeIsNotRewritten) {
     CursorCapeStore store(capes(), graphics);
     ASSERT_TRUE(store.saveCape("en", "letterBadge", sampleCursors()));
