@@ -266,16 +266,27 @@ void SystemCursorController::scheduleDelayedActivationPasses(std::int32_t connec
                                                              const std::string& finalArrow,
                                                              std::optional<std::int32_t> finalID) {
     Scheduler& scheduler = Platform::current().scheduler();
+    const double now = scheduler.now();
+    std::erase_if(pendingActivationPasses_, [now](const auto& pass) { return pass.first < now; });
     bool includeSystemDefined = true; // only the first pass repeats the system-defined step
     for (const double delay : kDelayedPassDelays) {
         std::weak_ptr<int> alive = liveness_;
-        scheduler.scheduleOnce(delay, [this, alive, connectionID, finalArrow, finalID, includeSystemDefined] {
-            if (alive.expired())
-                return;
-            runDelayedActivationPass(connectionID, finalArrow, finalID, includeSystemDefined);
-        });
+        const Scheduler::TaskId task = scheduler.scheduleOnce(
+            delay, [this, alive, connectionID, finalArrow, finalID, includeSystemDefined] {
+                if (alive.expired())
+                    return;
+                runDelayedActivationPass(connectionID, finalArrow, finalID, includeSystemDefined);
+            });
+        pendingActivationPasses_.emplace_back(now + delay, task);
         includeSystemDefined = false;
     }
+}
+
+void SystemCursorController::cancelDelayedActivationPasses() {
+    Scheduler& scheduler = Platform::current().scheduler();
+    for (const auto& pass : pendingActivationPasses_)
+        scheduler.cancel(pass.second);
+    pendingActivationPasses_.clear();
 }
 
 void SystemCursorController::runDelayedActivationPass(std::int32_t connectionID,

@@ -42,6 +42,9 @@ bool SystemCursorController::restoreOriginal() {
     const auto hashBefore = runtime_.currentCursorFingerprint(connectionID);
 
     lastAppliedStyleCode_ = std::nullopt;
+    // Passes of an earlier apply would make its arrow current and its scale active again
+    // after the originals are back.
+    cancelDelayedActivationPasses();
     const bool resetOK = runtime_.hardResetSystemCursors(connectionID, maxTrackedCursorID);
     resetSnapshotsFromBaseline("restoreOriginal rebuilt empty baseline count=");
     const int restored = restoreBaselineAliases();

@@ -6,6 +6,7 @@
 #include "capes/cursor_cape_store.h"
 #include "engine/cursor_snapshot.h"
 #include "platform/image.h"
+#include "platform/scheduler.h"
 
 #include <array>
 #include <cstdint>
@@ -137,6 +138,7 @@ class SystemCursorController {
                                          std::optional<std::int32_t> finalID);
     void runDelayedActivationPass(std::int32_t connectionID, const std::string& finalArrow,
                                   std::optional<std::int32_t> finalID, bool includeSystemDefined);
+    void cancelDelayedActivationPasses();
     void applyDecoratedCursorScale(std::int32_t connectionID);
     // Makes `snapshots` the baseline again, rebuilding an empty baseline with `rebuiltWarning`
     // followed by the new count.
@@ -165,6 +167,8 @@ class SystemCursorController {
     bool useCoreSweepActivation_ = false;
     bool useSystemDefinedActivation_ = false;
 
+    // Delayed passes not yet run (due time, task), cancelled by a restore.
+    std::vector<std::pair<double, Scheduler::TaskId>> pendingActivationPasses_;
     // Delayed work holds this weakly; it expires with the controller.
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
 };
