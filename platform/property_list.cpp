@@ -145,6 +145,55 @@ std::optional<Value> fromNode(plist_t node, int depth) {
     }
 }
 
+// libplist aborts the process (an assertion in its string and key getters) on a UTF-16
+// string holding U+0000, which a damaged or hostile binary list can contain. Finds such
+// strings, and refuses tables that do not fit the buffer, before libplist parses anything.
+bool hasUnreadableStrings(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeader = 8, kTrailer = 32;
+    const std::size_t size = bytes.size();
+    if (size < kHeader + kTrailer)
+        return false; // too short for libplist to read anything
+    auto readBigEndian = [&](std::size_t at, std::size_t width) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            v = (v << 8) | bytes[at + i];
+        return v;
+    };
+    const std::size_t trailer = size - kTrailer;
+    const std::size_t offsetSize = bytes[trailer + 6];
+    const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset > trailer ||
+        objectCount > (trailer - tableOffset) / offsetSize)
+        return true;
+    for (std::uint64_t i = 0; i < objectCount; ++i) {
+        const std::uint64_t object =
+            readBigEndian(static_cast<std::size_t>(tableOffset + i * offsetSize), offsetSize);
+        if (object >= trailer)
+            return true;
+        std::size_t at = static_cast<std::size_t>(object);
+        const std::uint8_t marker = bytes[at++];
+        if ((marker & 0xF0) != 0x60)
+            continue;
+        std::uint64_t units = marker & 0x0F;
+        if (units == 0x0F) {
+            if (at >= trailer || (bytes[at] & 0xF0) != 0x10 || (bytes[at] & 0x0F) > 3)
+                return true;
+            const std::size_t width = std::size_t{1} << (bytes[at] & 0x0F);
+            if (trailer - at - 1 < width)
+                return true;
+            units = readBigEndian(at + 1, width);
+            at += 1 + width;
+        }
+        if (units > (size - at) / 2)
+            return true;
+        for (std::uint64_t u = 0; u < units; ++u)
+            if (bytes[at + 2 * u] == 0 && bytes[at + 2 * u + 1] == 0)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> encode(const Value& value, Format format) {
@@ -172,6 +221,8 @@ std::optional<Value> decode(std::span<const std::uint8_t> bytes, Format* format)
     plist_t raw = nullptr;
     const bool binary = plist_is_binary(data, length) != 0;
     if (binary) {
+        if (hasUnreadableStrings(bytes))
+            return std::nullopt;
         plist_from_bin(data, length, &raw);
     } else {
         // The XML reader wants to see the whole document; keep it NUL-free and bounded.

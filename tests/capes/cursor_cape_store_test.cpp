@@ -545,6 +545,31 @@ TEST_F(CursorCapeStoreTest, EveryTruncationOfAWrittenCapeIsRefused) {
     }
 }
 
+TEST_F(CursorCapeStoreTest, DamagedCapesNeverBreakTheReader) {
+    CursorCapeStore store(capes(), graphics);
+    ASSERT_TRUE(store.saveCape("en", "letterBadge", sampleCursors()));
+    const auto whole = readFile(enLetterBadge());
+    // Every byte of the trailer and offset table changed two ways, a spread of the rest one way.
+    const std::size_t tailStart = whole.size() > 256 ? whole.size() - 256 : 0;
+    auto loadDamaged = [&](std::size_t at, std::uint8_t change) {
+        auto damaged = whole;
+        damaged[at] ^= change;
+        writeFile(enLetterBadge(), damaged);
+        if (const auto loaded = store.loadCape("en", "letterBadge"))
+            for (const auto& [identifier, payload] : *loaded) {
+                EXPECT_FALSE(payload.images.empty()) << identifier;
+                EXPECT_EQ(payload.images.size(), payload.snapshot.images.size());
+            }
+    };
+    for (std::size_t at = 0; at < tailStart; at += 11)
+        loadDamaged(at, 0xFF);
+    for (std::size_t at = tailStart; at < whole.size(); ++at) {
+        loadDamaged(at, 0xFF);
+        loadDamaged(at, 0x01);
+    }
+    EXPECT_TRUE(fs::exists(enLetterBadge()));
+}
+
 TEST_F(CursorCapeStoreTest, ReaderFillsInWhatIsMissing) {
     CursorCapeStore store(capes(), graphics);
     const auto png = *qt::encodePng(frame(8, 10, 30));
