@@ -41,6 +41,8 @@ class CGSRuntime {
     CGSRuntime& operator=(const CGSRuntime&) = delete;
 
     // --- Resolved functions (null when missing) ------------------------------------------
+    // Never changed after construction in the program; a test may point a field of its own
+    // instance at a stand-in function.
     VDMainConnectionIDProc mainConnectionIDFn = nullptr;
     VDRegisterCursorWithImagesProc registerCursorWithImagesFn = nullptr;
     VDRegisterCursorWithImageProc registerCursorWithImageFn = nullptr;
