@@ -18,26 +18,6 @@ namespace {
 
 constexpr int kCursorCount = 60;
 
-// Drawing through the chosen service; the other services are never used here.
-class DrawingPlatform final : public vd::Platform {
-  public:
-    explicit DrawingPlatform(std::unique_ptr<vd::Graphics> graphics) : graphics_(std::move(graphics)) {}
-
-    vd::Scheduler& scheduler() override { return others_.scheduler(); }
-    vd::Process& process() override { return others_.process(); }
-    vd::UserDefaults& userDefaults() override { return others_.userDefaults(); }
-    vd::PreferencesStore& preferences() override { return others_.preferences(); }
-    vd::StandardFolders& folders() override { return others_.folders(); }
-    vd::InputSources& inputSources() override { return others_.inputSources(); }
-    vd::InputEvents& inputEvents() override { return others_.inputEvents(); }
-    vd::SystemLog& systemLog() override { return others_.systemLog(); }
-    vd::Graphics& graphics() override { return *graphics_; }
-
-  private:
-    vd::sim::SimPlatform others_;
-    std::unique_ptr<vd::Graphics> graphics_;
-};
-
 struct Job {
     vd::CursorSnapshot snapshot;
     std::optional<vd::CursorTemplate> cursorTemplate;
@@ -78,7 +58,8 @@ std::vector<Job> makeJobs(int imagesPerCursor) {
 void decorateSixtyCursors(benchmark::State& state) {
     const int imagesPerCursor = static_cast<int>(state.range(0));
     const bool isSimulated = state.range(1) != 0;
-    DrawingPlatform platform(isSimulated ? vd::sim::makeSimGraphics() : vd::qt::makeQtGraphics());
+    // Drawing through the chosen service; the other services are never used here.
+    vd::sim::SimPlatform platform(isSimulated ? vd::sim::makeSimGraphics() : vd::qt::makeQtGraphics());
     vd::Platform::install(&platform);
     const std::vector<Job> jobs = makeJobs(imagesPerCursor);
     const auto marker = vd::marker(vd::CursorStyle::letterBadge, vd::InputLanguage("ru", "Russian", "ru"));

@@ -21,26 +21,6 @@
 
 namespace {
 
-// Drawing goes to Qt; the other services are never used here and stay simulated.
-class PicturesPlatform final : public vd::Platform {
-  public:
-    PicturesPlatform() : graphics_(vd::qt::makeQtGraphics()) {}
-
-    vd::Scheduler& scheduler() override { return others_.scheduler(); }
-    vd::Process& process() override { return others_.process(); }
-    vd::UserDefaults& userDefaults() override { return others_.userDefaults(); }
-    vd::PreferencesStore& preferences() override { return others_.preferences(); }
-    vd::StandardFolders& folders() override { return others_.folders(); }
-    vd::InputSources& inputSources() override { return others_.inputSources(); }
-    vd::InputEvents& inputEvents() override { return others_.inputEvents(); }
-    vd::SystemLog& systemLog() override { return others_.systemLog(); }
-    vd::Graphics& graphics() override { return *graphics_; }
-
-  private:
-    vd::sim::SimPlatform others_;
-    std::unique_ptr<vd::Graphics> graphics_;
-};
-
 constexpr const char* kLanguageCodes[] = {"en", "ru", "zh-hans", "de", "ja"};
 constexpr vd::CursorStyle kStyles[] = {vd::CursorStyle::letterBadge, vd::CursorStyle::dotBadge,
                                        vd::CursorStyle::highContrast};
@@ -101,7 +81,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    PicturesPlatform platform;
+    // Drawing goes to Qt; the other services are never used here and stay simulated.
+    vd::sim::SimPlatform platform(vd::qt::makeQtGraphics());
     vd::Platform::install(&platform);
     bool ok = true;
     int written = 0;

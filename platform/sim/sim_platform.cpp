@@ -4,4 +4,6 @@ namespace vd::sim {
 
 SimPlatform::SimPlatform() : graphics_(makeSimGraphics()) {}
 
+SimPlatform::SimPlatform(std::unique_ptr<Graphics> graphics) : graphics_(std::move(graphics)) {}
+
 } // namespace vd::sim

@@ -17,6 +17,8 @@ std::unique_ptr<Graphics> makeSimGraphics();
 class SimPlatform final : public Platform {
 public:
     SimPlatform();
+    // The simulated services with another drawing service (tools that draw for real).
+    explicit SimPlatform(std::unique_ptr<Graphics> graphics);
 
     SimScheduler& scheduler() override { return scheduler_; }
     SimProcess& process() override { return process_; }
