@@ -40,8 +40,7 @@ TEST_F(QtGraphicsTest, EveryBadgeScriptHasRealGlyphs) {
     EXPECT_FALSE(rendered("Р").samePixels(rendered("у")));
 }
 
-TEST_F(QtGraphicsTest, BoldTextIsHeavierThanItsOutlineWouldBeAtSmallSizes) {
-    // Text at the smallest badge size still shows up.
+TEST_F(QtGraphicsTest, TextAtTheSmallestBadgeSizeStillShows) {
     auto canvas = graphics->createCanvas(20, 20, {20, 20});
     canvas->drawText("Ру", {2, 4, 12, 10}, 5.5, Color::black());
     EXPECT_GT(visiblePixelCount(*canvas->makeImage()), 10);
