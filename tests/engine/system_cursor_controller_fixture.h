@@ -26,6 +26,9 @@ class ControllerTest : public SimTest {
   protected:
     ControllerTest() { platform.process().environment_["BADGEPOINT_VERBOSE"] = "1"; }
 
+    // Every object the window server handed over was released.
+    void TearDown() override { EXPECT_EQ(VDLiveObjectCount(), liveObjectsAtStart_); }
+
     CGSRuntime& runtime() {
         if (!runtime_)
             runtime_.emplace(server.resolver(), std::vector<std::string>{});
@@ -119,6 +122,7 @@ class ControllerTest : public SimTest {
     LogCapture log;
 
   private:
+    long liveObjectsAtStart_ = VDLiveObjectCount();
     std::optional<CGSRuntime> runtime_;
     std::optional<CursorCapeStore> capeStore_;
     std::unique_ptr<SystemCursorController> controller_;
