@@ -29,3 +29,32 @@ if(TARGET test_engine)
     VD_FIXTURE_SLS_ONLY="$<TARGET_FILE:vd_fixture_sls_only>"
     VD_FIXTURE_CGS_NAMES="$<TARGET_FILE:vd_fixture_cgs_names>")
 endif()
+
+# The built program run as a whole (signals, a scripted simulated run, the detached relaunch
+# under a pseudo-terminal): its own test executable, which needs the program built first.
+if(TARGET VavedozaveDavi)
+  file(GLOB VD_APP_EXECUTABLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/executable/*.cpp)
+  add_executable(test_app_executable ${VD_APP_EXECUTABLE_TESTS})
+  target_link_libraries(test_app_executable PRIVATE GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_app_executable PRIVATE VD_APP_EXECUTABLE="$<TARGET_FILE:VavedozaveDavi>")
+  add_dependencies(test_app_executable VavedozaveDavi)
+  vd_warnings(test_app_executable)
+  gtest_discover_tests(test_app_executable DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+
+# End-to-end checks under private virtual X servers: the X11 window server, and the built
+# program itself run as a child process. One at a time: they start servers and programs and
+# wait for what appears on screen.
+if(TARGET vd_linux)
+  vd_glob(tests_e2e tests/e2e/*.cpp)
+  if(tests_e2e)
+    add_executable(test_e2e ${tests_e2e})
+    target_link_libraries(test_e2e PRIVATE vd_test_support vd_linux PkgConfig::X11LIBS)
+    vd_warnings(test_e2e)
+    add_dependencies(test_e2e VavedozaveDavi)
+    target_compile_definitions(test_e2e PRIVATE VD_PROGRAM_PATH="$<TARGET_FILE:VavedozaveDavi>")
+    gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
+  endif()
+endif()
