@@ -4,3 +4,7 @@ if(TARGET vd_linux)
   pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xfixes xcursor xi xtst xkbcommon xkbregistry)
   target_link_libraries(vd_linux PRIVATE PkgConfig::X11LIBS)
 endif()
+# The X11 window server is a backend of the window-server library.
+if(TARGET vd_linux)
+  target_link_libraries(vd_linux PUBLIC vd_windowserver)
+endif()

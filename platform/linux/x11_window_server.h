@@ -1,0 +1,150 @@
+#pragma once
+// The window server's cursor machinery on an X server: the backend of the window-server
+// library (platform/cgs/window_server_backend.h) over one X11Display, with XFixes and Xcursor.
+//
+// How each effect is made:
+//   - registering under an identifier keeps the frames and installs them, at the pixel size
+//     the screen wants (x11_cursor_pixels.h), under every X name of the identifier
+//     (x11_cursor_names.h): a new cursor is named first (XFixesSetCursorName), then every
+//     cursor with that name, in every client, is changed to it (XFixesChangeCursorByName);
+//     an identifier without X names is only kept;
+//   - copying gives the registered frames, else the theme's own cursor for the identifier's
+//     main X name (the core cursor font's glyph where there is no theme);
+//   - making current defines the root window's cursor: the cursor now installed under the
+//     identifier's main X name; core and numbered built-in cursors go by their X names too;
+//   - hiding and showing use XFixesHideCursor / XFixesShowCursor on the root window;
+//   - the cursor scale multiplies the pixel size of registered cursors, which are installed
+//     again when it changes;
+//   - unregistering all forgets the registrations and installs the theme's cursor under every
+//     X name of the table, always, so that cursors left by an earlier run (also one that was
+//     killed) are put back too;
+//   - the pixels of the cursor on screen and the seed come from XFixesGetCursorImage (the
+//     seed is its cursor serial; seeds handed out by registering are the last one read).
+//
+// Installed cursors stay in the X server after this process ends: whatever is installed when
+// it exits (or is killed) is what every client keeps showing.
+//
+// A display that goes away makes every call fail with kVDErrorNoWindowServer (connection
+// number 0); nothing is sent any more. Calls naming another connection fail with
+// kVDErrorInvalidConnection, unknown names with kVDErrorNotFound, bad numbers or frames with
+// kVDErrorIllegalArgument.
+//
+// Constructing one installs it as the library's backend; the destructor uninstalls it (when it
+// is still the one installed). Main thread only.
+
+#include "platform/cgs/window_server_backend.h"
+#include "platform/linux/x11_cursor_theme.h"
+#include "platform/linux/x11_display.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vd {
+
+class X11WindowServer final : public cgs::WindowServerBackend {
+  public:
+    // `display` must outlive this object.
+    explicit X11WindowServer(X11Display& display);
+    ~X11WindowServer() override;
+    X11WindowServer(const X11WindowServer&) = delete;
+    X11WindowServer& operator=(const X11WindowServer&) = delete;
+
+    // Whether the server has what this backend needs (XFixes 2 or later).
+    bool isUsable() const { return isUsable_; }
+    // Pixels per point of the screen's cursor theme.
+    double pixelsPerPoint() const { return theme_.pixelsPerPoint(); }
+
+    // --- WindowServerBackend ---------------------------------------------------------------
+    cgs::ConnectionID mainConnectionID() override;
+    cgs::Status registerCursorWithImages(cgs::ConnectionID connection, const std::string& name,
+                                         bool setGlobally, bool instantly, const cgs::CursorFrames& frames,
+                                         std::int32_t& seed) override;
+    cgs::Status registerCursorWithImage(cgs::ConnectionID connection, const std::string& name,
+                                        bool setGlobally, bool instantly, const Image& image, Size size,
+                                        Point hotSpot, std::int32_t& seed) override;
+    cgs::Status copyRegisteredCursorImages(cgs::ConnectionID connection, const std::string& name,
+                                           cgs::CursorCopy& copy) override;
+    cgs::Status setRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
+                                    std::int32_t& seed) override;
+    std::optional<Image> createRegisteredCursorImage(cgs::ConnectionID connection, const std::string& name,
+                                                     Point& hotSpot) override;
+    std::optional<std::string> cursorNameForSystemCursor(std::int32_t cursorID) override;
+    void setDockCursorOverride(cgs::ConnectionID connection, bool enabled) override;
+    cgs::Status setSystemDefinedCursor(cgs::ConnectionID connection, std::int32_t cursorID) override;
+    void setSystemDefinedCursorWithSeed(cgs::ConnectionID connection, std::int32_t cursorID,
+                                        std::int32_t& seed) override;
+    cgs::Status showCursor(cgs::ConnectionID connection) override;
+    cgs::Status hideCursor(cgs::ConnectionID connection) override;
+    cgs::Status cursorScale(cgs::ConnectionID connection, float& scale) override;
+    cgs::Status setCursorScale(cgs::ConnectionID connection, float scale) override;
+    cgs::Status unregisterAllCursors(cgs::ConnectionID connection) override;
+    cgs::Status setCoreCursor(cgs::ConnectionID connection, std::int32_t cursorID) override;
+    cgs::Status setCoreCursorAndReturnSeed(cgs::ConnectionID connection, std::int32_t cursorID,
+                                           std::int32_t& seed) override;
+    cgs::Status copyCoreCursorImages(cgs::ConnectionID connection, std::int32_t cursorID,
+                                     cgs::CursorCopy& copy) override;
+    cgs::Status removeRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
+                                       bool flag) override;
+    cgs::Status globalCursorDataSize(cgs::ConnectionID connection, std::int32_t& byteCount) override;
+    cgs::Status globalCursorData(cgs::ConnectionID connection, cgs::GlobalCursorData& data) override;
+    std::int32_t currentCursorSeed() override;
+
+  private:
+    // One of our cursor resources, freed with this object (the server keeps the cursor itself
+    // while windows or other clients' names refer to it).
+    struct CursorDeleter {
+        X11Display* display;
+        void operator()(void* cursor) const;
+    };
+    using OwnedCursor = std::unique_ptr<void, CursorDeleter>;
+
+    // What this process last installed under an X name: its own cursor carrying the name
+    // (after a change by name every cursor with that name is the installed one) and what it
+    // shows (nothing when not installed by us, only named).
+    struct NamedCursor {
+        OwnedCursor cursor;
+        std::optional<std::uint64_t> contentKey;
+    };
+
+    cgs::Status check(cgs::ConnectionID connection) const;
+    bool isLost() const { return display_.isLost(); }
+    std::optional<x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames) const;
+    unsigned long createCursor(const x11cursors::PixelCursor& pixels);
+    // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
+    void install(const std::string& name, const x11cursors::PixelCursor& pixels, bool force);
+    // Our cursor carrying `name`: the one installed, else the theme's, named for the occasion.
+    unsigned long cursorNamed(const std::string& name);
+    // Installs a registration under every X name of its identifier.
+    cgs::Status registerFrames(const std::string& identifier, cgs::CursorFrames frames, std::int32_t& seed);
+    // The frames an identifier stands for: its registration, else the theme's.
+    std::optional<cgs::CursorFrames> framesFor(const std::string& identifier);
+    std::optional<cgs::CursorFrames> themeFramesForName(const std::string& name);
+    // Makes the identifier's cursor the root window's.
+    cgs::Status showIdentifier(const std::string& identifier);
+    cgs::Status showName(const std::string& name);
+    void reinstallRegistrations();
+    // Sends what is buffered; kVDErrorNoWindowServer when the connection turned out lost.
+    cgs::Status sent();
+    // The serial now into `seed`; kVDErrorNoWindowServer when it cannot be read.
+    cgs::Status withSerial(std::int32_t& seed);
+    // The cursor serial now, or nothing when it cannot be read.
+    std::optional<std::int32_t> readSerial();
+    static void deliverCopy(const cgs::CursorFrames& frames, cgs::CursorCopy& copy);
+
+    X11Display& display_;
+    x11cursors::X11CursorTheme theme_;
+    bool isUsable_ = false;
+    cgs::ConnectionID connection_ = 0;
+    float scale_ = 1.0f;
+    bool dockCursorOverride_ = false;
+    std::int32_t lastSerial_ = 0;
+    std::map<std::string, cgs::CursorFrames> registrations_; // by identifier
+    std::map<std::string, std::string> nameOwners_;          // X name -> identifier shown under it
+    std::map<std::string, NamedCursor> namedCursors_;        // by X name (or identifier without one)
+    cgs::WindowServerBackend* previousBackend_ = nullptr;
+};
+
+} // namespace vd

@@ -1,0 +1,607 @@
+// The X11 window server against a private virtual X server: what a registration, a current
+// cursor, a scale change and a reset do to the cursors other clients show, copies, the core
+// font fallback, and a server that goes away. Also the name table and the pixel conversion.
+
+// Google Test first: Xlib's macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+
+#include "platform/linux/x11_cursor_names.h"
+#include "platform/linux/x11_cursor_pixels.h"
+#include "platform/linux/x11_window_server.h"
+#include "platform/sim/sim_window_server.h"
+#include "tests/e2e/screen_cursor.h"
+#include "tests/support/xvfb.h"
+
+#include <X11/cursorfont.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace vd {
+namespace {
+
+using x11cursors::PixelCursor;
+
+// --- The name table ------------------------------------------------------------------------
+
+TEST(X11CursorNamesTest, TheEngineRolesAndResizeCursorsHaveTheirXNames) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"com.apple.coregraphics.Arrow", "com.apple.coregraphics.GlobalCurrent",
+          "com.apple.coregraphics.ConnectionCurrent", "com.apple.coregraphics.ArrowCtx",
+          "com.apple.coregraphics.ArrowS", "com.apple.cursor.0", "com.apple.cursor.6",
+          "com.apple.cursor.100"},
+         "left_ptr"},
+        {{"com.apple.coregraphics.IBeam", "com.apple.coregraphics.IBeamXOR", "com.apple.coregraphics.IBeamS",
+          "com.apple.cursor.1", "com.apple.cursor.101"},
+         "xterm"},
+        {{"com.apple.cursor.13"}, "hand2"},
+        {{"com.apple.cursor.28"}, "ew-resize"},
+        {{"com.apple.cursor.32"}, "ns-resize"},
+        {{"com.apple.cursor.30"}, "nesw-resize"},
+        {{"com.apple.cursor.34"}, "nwse-resize"},
+        {{"com.apple.cursor.20"}, "crosshair"},
+        {{"com.apple.coregraphics.Wait", "com.apple.cursor.7"}, "watch"},
+    };
+    for (const auto& [identifiers, mainName] : cases)
+        for (const auto& identifier : identifiers) {
+            const auto& names = x11cursors::namesForIdentifier(identifier);
+            ASSERT_FALSE(names.empty()) << identifier;
+            EXPECT_EQ(names.front(), mainName) << identifier;
+        }
+    const auto& arrow = x11cursors::namesForIdentifier("com.apple.coregraphics.Arrow");
+    EXPECT_EQ(arrow, (std::vector<std::string>{"left_ptr", "default", "arrow", "top_left_arrow"}));
+    EXPECT_EQ(x11cursors::namesForIdentifier("com.apple.cursor.13"),
+              (std::vector<std::string>{"hand2", "pointer", "hand1"}));
+    const auto& horizontal = x11cursors::namesForIdentifier("com.apple.cursor.28");
+    EXPECT_NE(std::find(horizontal.begin(), horizontal.end(), "sb_h_double_arrow"), horizontal.end());
+    const auto& vertical = x11cursors::namesForIdentifier("com.apple.cursor.32");
+    EXPECT_NE(std::find(vertical.begin(), vertical.end(), "sb_v_double_arrow"), vertical.end());
+    // Case matters: identifiers are exact.
+    EXPECT_TRUE(x11cursors::namesForIdentifier("com.apple.coregraphics.arrow").empty());
+}
+
+TEST(X11CursorNamesTest, EveryXNameBelongsToOneGroupAndIsInTheResetList) {
+    std::vector<std::string> identifiers{"com.apple.coregraphics.GlobalCurrent",
+                                         "com.apple.coregraphics.ConnectionCurrent"};
+    for (std::int32_t id = 0; id < 512; ++id)
+        if (const auto identifier = x11cursors::systemCursorIdentifier(id))
+            identifiers.push_back(*identifier);
+    for (int id = 0; id <= 101; ++id)
+        identifiers.push_back("com.apple.cursor." + std::to_string(id));
+    const auto& all = x11cursors::allNames();
+    const std::set<std::string> reset(all.begin(), all.end());
+    EXPECT_EQ(reset.size(), all.size());
+    for (const auto& a : identifiers) {
+        const auto& names = x11cursors::namesForIdentifier(a);
+        for (const auto& name : names) {
+            EXPECT_EQ(reset.count(name), 1u) << name;
+            EXPECT_EQ(x11cursors::groupOfName(name), names) << name;
+        }
+        for (const auto& b : identifiers) {
+            const auto& other = x11cursors::namesForIdentifier(b);
+            const bool overlaps = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return std::find(other.begin(), other.end(), n) != other.end();
+            });
+            if (overlaps) {
+                EXPECT_EQ(names, other) << a << " and " << b << " share an X name";
+            }
+        }
+    }
+}
+
+TEST(X11CursorNamesTest, NumberedCursorsAreNamedAsTheSimulatedWindowServerNamesThem) {
+    sim::SimWindowServer simulated;
+    for (std::int32_t id = -2; id < 600; ++id) {
+        const auto it = simulated.systemCursorNames.find(id);
+        const auto expected =
+            it == simulated.systemCursorNames.end() ? std::nullopt : std::optional<std::string>(it->second);
+        EXPECT_EQ(x11cursors::systemCursorIdentifier(id), expected) << id;
+    }
+    EXPECT_EQ(x11cursors::namesForCoreCursor(2).front(), "xterm");
+    EXPECT_TRUE(x11cursors::namesForCoreCursor(38).empty());
+    EXPECT_TRUE(x11cursors::namesForCoreCursor(45).empty());
+    EXPECT_TRUE(x11cursors::namesForCoreCursor(-1).empty());
+}
+
+// --- Pixels ----------------------------------------------------------------------------------
+
+Image solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = r;
+        bytes[i + 1] = g;
+        bytes[i + 2] = b;
+        bytes[i + 3] = 255;
+    }
+    return *Image::make(width, height, width * 4, AlphaInfo::PremultipliedLast, std::move(bytes));
+}
+
+// An image whose pixels all differ, so that any misplaced pixel shows.
+Image gradient(int width, int height) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = static_cast<std::uint8_t>(x + y);
+            p[3] = 255;
+        }
+    return *Image::make(width, height, width * 4, AlphaInfo::PremultipliedLast, std::move(bytes));
+}
+
+TEST(X11CursorPixelsTest, PicksTheClosestImageSizeAndScalesOnlyWhenNeeded) {
+    struct Case {
+        const char* what;
+        std::vector<int> imageWidths;
+        double pixelsPerPoint;
+        double scale;
+        int expectedWidth;
+        int sourceWidth; // the image that must have been used
+    };
+    const std::vector<Case> cases{
+        {"one image at its own size", {24}, 1.0, 1.0, 24, 24},
+        {"the 2x image of several for a 2x theme", {24, 48, 120}, 2.0, 1.0, 48, 48},
+        {"the 1x image enlarged by 8%", {24, 48}, 1.0, 1.08, 26, 24},
+        {"the 5x image reduced for a 4x request", {24, 48, 120}, 2.0, 2.0, 96, 120},
+    };
+    for (const auto& c : cases) {
+        cgs::CursorFrames frames{{24, 24}, {4, 8}, 1, 0, {}};
+        for (const int w : c.imageWidths)
+            frames.images.push_back(gradient(w, w));
+        const auto made = x11cursors::pixelCursorFor(frames, c.pixelsPerPoint, c.scale);
+        ASSERT_TRUE(made) << c.what;
+        EXPECT_EQ(made->width, c.expectedWidth) << c.what;
+        EXPECT_EQ(made->height, c.expectedWidth) << c.what;
+        ASSERT_EQ(made->frames.size(), 1u) << c.what;
+        const auto source = x11cursors::argbPixels(gradient(c.sourceWidth, c.sourceWidth));
+        EXPECT_EQ(made->frames[0], x11cursors::resampleArgb(source, c.sourceWidth, c.sourceWidth,
+                                                            c.expectedWidth, c.expectedWidth))
+            << c.what;
+        EXPECT_EQ(made->xHot, static_cast<int>(std::lround(4.0 * c.expectedWidth / 24))) << c.what;
+        EXPECT_EQ(made->yHot, static_cast<int>(std::lround(8.0 * c.expectedWidth / 24))) << c.what;
+    }
+}
+
+TEST(X11CursorPixelsTest, FramesDelaysConversionsAndResampling) {
+    cgs::CursorFrames animated{
+        {10, 10},
+        {2, 2},
+        2,
+        0.1,
+        {solid(10, 10, 255, 0, 0), solid(10, 10, 0, 255, 0), solid(10, 10, 0, 0, 255)}};
+    const auto made = x11cursors::pixelCursorFor(animated, 1.0, 1.0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->frames.size(), 2u);
+    EXPECT_EQ(made->delayMs, 100u);
+    EXPECT_EQ(made->frames[1].front(), 0xff00ff00u);
+
+    EXPECT_FALSE(x11cursors::pixelCursorFor({{10, 10}, {0, 0}, 1, 0, {}}, 1.0, 1.0));
+
+    // Back to points at 2 pixels per point: size and hot spot halve, pixels stay.
+    const auto back = x11cursors::framesFromPixels(*made, 2.0);
+    EXPECT_EQ(back.size, (Size{5, 5}));
+    EXPECT_EQ(back.hotSpot, (Point{1, 1}));
+    EXPECT_EQ(back.frameCount, 2u);
+    EXPECT_DOUBLE_EQ(back.frameDuration, 0.1);
+    EXPECT_EQ(x11cursors::argbPixels(back.images[1]), made->frames[1]);
+
+    // Halving a 2x2 checker of opaque black and transparent gives half-covered black.
+    const std::vector<std::uint32_t> checker{0xff000000u, 0, 0, 0xff000000u};
+    EXPECT_EQ(x11cursors::resampleArgb(checker, 2, 2, 1, 1), (std::vector<std::uint32_t>{0x80000000u}));
+    EXPECT_EQ(x11cursors::resampleArgb(checker, 2, 2, 4, 4)[0], 0xff000000u);
+}
+
+// --- Under a virtual X server ------------------------------------------------------------------
+
+std::vector<std::uint8_t> premultipliedRgbaOf(const test::CursorPicture& picture) {
+    return x11cursors::imageFromArgb(picture.width, picture.height, picture.pixels).bytes();
+}
+
+class X11WindowServerTest : public test::XvfbTest {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        if (IsSkipped())
+            return;
+        display = X11Display::open(server().displayName());
+        onlooker = X11Display::open(server().displayName());
+        ASSERT_TRUE(display && onlooker);
+        windowServer = std::make_unique<X11WindowServer>(*display);
+        ASSERT_TRUE(windowServer->isUsable());
+        connection = windowServer->mainConnectionID();
+        ASSERT_NE(connection, 0);
+        // The server keeps its cursors between tests: start from the theme's.
+        ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+        pointAt(512, 600);
+    }
+
+    void TearDown() override {
+        if (clientWindow != None)
+            XDestroyWindow(onlooker->handle(), clientWindow);
+        windowServer.reset();
+        display.reset();
+        onlooker.reset();
+    }
+
+    Display* look() const { return onlooker->handle(); }
+
+    void pointAt(int x, int y) {
+        XWarpPointer(look(), None, onlooker->rootWindow(), 0, 0, 0, 0, x, y);
+        XSync(look(), False);
+    }
+
+    // Waits until the window server's requests have been handled, then looks.
+    test::CursorPicture seen() {
+        display->syncAndCheckErrors();
+        XSync(look(), False);
+        const auto picture = test::screenCursor(look());
+        EXPECT_TRUE(picture);
+        return picture.value_or(test::CursorPicture{});
+    }
+
+    // A window of another client, showing the cursor that client loaded by name through
+    // Xcursor as toolkits do (and named as a theme's cursor is named).
+    void openClientWindow(const std::string& cursorName) {
+        clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+        Cursor cursor = XcursorLibraryLoadCursor(look(), cursorName.c_str());
+        ASSERT_NE(cursor, None);
+        Atom name = None;
+        XFixesGetCursorName(look(), cursor, &name);
+        if (name == None)
+            XFixesSetCursorName(look(), cursor, cursorName.c_str());
+        XDefineCursor(look(), clientWindow, cursor);
+        XMapWindow(look(), clientWindow);
+        XSync(look(), False);
+        pointAt(100, 100);
+    }
+
+    test::CursorPicture expectedPicture(const cgs::CursorFrames& frames, double scale) const {
+        const auto pixels = x11cursors::pixelCursorFor(frames, windowServer->pixelsPerPoint(), scale);
+        EXPECT_TRUE(pixels);
+        return {pixels->width, pixels->height, pixels->xHot, pixels->yHot, 0, pixels->frames.front()};
+    }
+
+    // What the screen's own cursor for `name` looks like, read independently of the window
+    // server: the theme's first frame when there is a theme.
+    std::optional<test::CursorPicture> themePicture(const std::string& name) const {
+        return test::themeCursor(look(), name);
+    }
+
+    cgs::CursorFrames badge(double width, double height) const {
+        const double ppp = windowServer->pixelsPerPoint();
+        return {{width, height},
+                {3, 3},
+                1,
+                0,
+                {gradient(static_cast<int>(width * ppp), static_cast<int>(height * ppp))}};
+    }
+
+    std::unique_ptr<X11Display> display;
+    std::unique_ptr<X11Display> onlooker;
+    std::unique_ptr<X11WindowServer> windowServer;
+    cgs::ConnectionID connection = 0;
+    Window clientWindow = None;
+    std::int32_t seed = 0;
+};
+
+TEST_F(X11WindowServerTest, ARegistrationChangesOtherClientsCursorsOfItsXNamesAndAResetPutsTheThemeBack) {
+    openClientWindow("xterm");
+    const auto before = seen();
+    const auto frames = badge(20, 30);
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.IBeam", true, true,
+                                                     frames, seed),
+              0);
+    const auto decorated = seen();
+    EXPECT_TRUE(decorated.samePicture(expectedPicture(frames, 1.0)));
+    EXPECT_NE(decorated.serial, before.serial);
+
+    // An identifier of another shape leaves this window alone.
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true,
+                                                     badge(10, 10), seed),
+              0);
+    EXPECT_TRUE(seen().samePicture(decorated));
+
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    const auto restored = seen();
+    EXPECT_TRUE(restored.samePicture(before));
+    if (const auto theme = themePicture("xterm")) {
+        EXPECT_TRUE(restored.samePicture(*theme));
+    }
+}
+
+TEST_F(X11WindowServerTest, MakingCurrentDefinesTheRootCursorAndAScaleChangeReinstallsAtTheNewSize) {
+    const auto frames = badge(24, 35);
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.GlobalCurrent", true,
+                                                     true, frames, seed),
+              0);
+    ASSERT_EQ(windowServer->setRegisteredCursor(connection, "com.apple.coregraphics.GlobalCurrent", seed), 0);
+    const auto shown = seen();
+    EXPECT_TRUE(shown.samePicture(expectedPicture(frames, 1.0)));
+    EXPECT_EQ(seed, static_cast<std::int32_t>(shown.serial));
+    EXPECT_EQ(windowServer->currentCursorSeed(), static_cast<std::int32_t>(shown.serial));
+
+    ASSERT_EQ(windowServer->setCursorScale(connection, 2.0f), 0);
+    float scale = 0;
+    ASSERT_EQ(windowServer->cursorScale(connection, scale), 0);
+    EXPECT_EQ(scale, 2.0f);
+    const auto larger = seen();
+    EXPECT_TRUE(larger.samePicture(expectedPicture(frames, 2.0)));
+    EXPECT_NE(larger.serial, shown.serial);
+
+    EXPECT_EQ(windowServer->setCursorScale(connection, 20.0f), kVDErrorIllegalArgument);
+    EXPECT_EQ(windowServer->setCursorScale(connection, 0.1f), kVDErrorIllegalArgument);
+    ASSERT_EQ(windowServer->setCursorScale(connection, 1.0f), 0);
+    EXPECT_TRUE(seen().samePicture(shown));
+
+    // The on-screen pixels as the fingerprint reads them.
+    std::int32_t byteCount = 0;
+    ASSERT_EQ(windowServer->globalCursorDataSize(connection, byteCount), 0);
+    cgs::GlobalCursorData data;
+    ASSERT_EQ(windowServer->globalCursorData(connection, data), 0);
+    EXPECT_EQ(byteCount, shown.width * shown.height * 4);
+    EXPECT_EQ(data.bytes.size(), static_cast<std::size_t>(byteCount));
+    EXPECT_EQ(data.bytes, premultipliedRgbaOf(shown));
+}
+
+TEST_F(X11WindowServerTest, TheCoreSweepAndNumberedCursorsShowTheirXNames) {
+    const auto handTheme = themePicture("hand2");
+    ASSERT_EQ(windowServer->setCoreCursor(connection, 13), 0);
+    const auto hand = seen();
+    if (handTheme) {
+        EXPECT_TRUE(hand.samePicture(*handTheme));
+    }
+    ASSERT_EQ(windowServer->setSystemDefinedCursor(connection, 0), 0);
+    const auto arrow = seen();
+    EXPECT_FALSE(arrow.samePicture(hand));
+    if (const auto arrowTheme = themePicture("left_ptr")) {
+        EXPECT_TRUE(arrow.samePicture(*arrowTheme));
+    }
+    EXPECT_EQ(windowServer->setCoreCursor(connection, 38), kVDErrorNotFound);
+    EXPECT_EQ(windowServer->setCoreCursor(connection, 45), kVDErrorIllegalArgument);
+    EXPECT_EQ(windowServer->setSystemDefinedCursor(connection, 47), kVDErrorIllegalArgument);
+    EXPECT_EQ(windowServer->setRegisteredCursor(connection, "com.example.unknown", seed), kVDErrorNotFound);
+    EXPECT_EQ(windowServer->cursorNameForSystemCursor(100), "com.apple.coregraphics.ArrowS");
+
+    // A registered cursor shows under its X name also through the sweep.
+    const auto frames = badge(16, 16);
+    ASSERT_EQ(
+        windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true, frames, seed),
+        0);
+    ASSERT_EQ(windowServer->setCoreCursorAndReturnSeed(connection, 13, seed), 0);
+    const auto decorated = seen();
+    EXPECT_TRUE(decorated.samePicture(expectedPicture(frames, 1.0)));
+    EXPECT_EQ(seed, static_cast<std::int32_t>(decorated.serial));
+}
+
+TEST_F(X11WindowServerTest, InstalledCursorsOutliveTheirClientAndTheNextResetPutsTheThemeBack) {
+    const auto frames = badge(24, 35);
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
+                                                     frames, seed),
+              0);
+    ASSERT_EQ(windowServer->setRegisteredCursor(connection, "com.apple.coregraphics.Arrow", seed), 0);
+    const auto stale = seen();
+    // The client goes without cleaning up, as a killed process would.
+    windowServer.reset();
+    display.reset();
+    // A connection that was open while the client went may no longer read the cursor it left:
+    // look through a new one.
+    onlooker = X11Display::open(server().displayName());
+    ASSERT_TRUE(onlooker);
+    const auto afterExit = test::screenCursor(look());
+    ASSERT_TRUE(afterExit);
+    EXPECT_TRUE(afterExit->samePicture(stale));
+
+    display = X11Display::open(server().displayName());
+    ASSERT_TRUE(display);
+    windowServer = std::make_unique<X11WindowServer>(*display);
+    connection = windowServer->mainConnectionID();
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    const auto restored = seen();
+    EXPECT_FALSE(restored.samePicture(stale));
+    if (const auto theme = themePicture("left_ptr")) {
+        EXPECT_TRUE(restored.samePicture(*theme));
+    }
+}
+
+TEST_F(X11WindowServerTest, CopiesGiveTheRegisteredFramesElseTheThemesOwn) {
+    cgs::CursorCopy theme;
+    ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.apple.cursor.13", theme), 0);
+    ASSERT_TRUE(theme.images && !theme.images->empty());
+    if (const auto hand = themePicture("hand2")) {
+        EXPECT_EQ(x11cursors::argbPixels(theme.images->front()), hand->pixels);
+        const double ppp = windowServer->pixelsPerPoint();
+        EXPECT_EQ(theme.size, (Size{hand->width / ppp, hand->height / ppp}));
+        EXPECT_EQ(theme.hotSpot, (Point{hand->xHot / ppp, hand->yHot / ppp}));
+    }
+    cgs::CursorCopy core;
+    ASSERT_EQ(windowServer->copyCoreCursorImages(connection, 13, core), 0);
+    EXPECT_TRUE(core.images->front().samePixels(theme.images->front()));
+
+    const auto frames = badge(12, 12);
+    ASSERT_EQ(
+        windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true, frames, seed),
+        0);
+    cgs::CursorCopy registered;
+    ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.apple.cursor.13", registered), 0);
+    EXPECT_TRUE(registered.images->front().isSameObject(frames.images.front()));
+    EXPECT_EQ(registered.size, frames.size);
+    Point hotSpot;
+    const auto first = windowServer->createRegisteredCursorImage(connection, "com.apple.cursor.13", hotSpot);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isSameObject(frames.images.front()));
+    EXPECT_EQ(hotSpot, frames.hotSpot);
+    // Core cursors stay the theme's.
+    cgs::CursorCopy coreAfter;
+    ASSERT_EQ(windowServer->copyCoreCursorImages(connection, 13, coreAfter), 0);
+    EXPECT_TRUE(coreAfter.images->front().samePixels(theme.images->front()));
+
+    // An identifier without X names is kept, and only kept.
+    ASSERT_EQ(
+        windowServer->registerCursorWithImages(connection, "com.example.private", true, true, frames, seed),
+        0);
+    cgs::CursorCopy kept;
+    EXPECT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.example.private", kept), 0);
+    EXPECT_EQ(windowServer->removeRegisteredCursor(connection, "com.example.private", false), 0);
+    EXPECT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.example.private", kept),
+              kVDErrorNotFound);
+    EXPECT_EQ(windowServer->copyCoreCursorImages(connection, 38, kept), kVDErrorNotFound);
+    EXPECT_EQ(windowServer->copyCoreCursorImages(connection, 45, kept), kVDErrorIllegalArgument);
+    EXPECT_EQ(windowServer->copyRegisteredCursorImages(connection + 1, "com.apple.cursor.13", kept),
+              kVDErrorInvalidConnection);
+    EXPECT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true,
+                                                     {{12, 12}, {0, 0}, 0, 0, frames.images}, seed),
+              kVDErrorIllegalArgument);
+}
+
+TEST_F(X11WindowServerTest, TheSingleImageCallKeepsAnAnimatedRegistrationWithTheSameFirstFrame) {
+    const double ppp = windowServer->pixelsPerPoint();
+    const int px = static_cast<int>(16 * ppp);
+    cgs::CursorFrames animated{
+        {16, 16},
+        {8, 8},
+        3,
+        0.05,
+        {solid(px, px, 200, 0, 0), solid(px, px, 0, 200, 0), solid(px, px, 0, 0, 200)}};
+    ASSERT_EQ(
+        windowServer->registerCursorWithImages(connection, "com.apple.cursor.7", true, true, animated, seed),
+        0);
+    ASSERT_EQ(windowServer->registerCursorWithImage(connection, "com.apple.cursor.7", true, true,
+                                                    animated.images.front(), animated.size, animated.hotSpot,
+                                                    seed),
+              0);
+    cgs::CursorCopy copy;
+    ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.apple.cursor.7", copy), 0);
+    EXPECT_EQ(copy.images->size(), 3u);
+    EXPECT_EQ(copy.frameCount, 3u);
+
+    // Another first frame replaces it.
+    ASSERT_EQ(windowServer->registerCursorWithImage(connection, "com.apple.cursor.7", true, true,
+                                                    animated.images.back(), animated.size, animated.hotSpot,
+                                                    seed),
+              0);
+    ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.apple.cursor.7", copy), 0);
+    EXPECT_EQ(copy.images->size(), 1u);
+}
+
+// Run by the test below in a child process whose Xcursor finds no theme, so that the cursor
+// font's glyph is what the server shows; the root window keeps it after the child ends.
+TEST(X11CoreCursorHelper, ShowsACoreFontCursorOnTheRootWindow) {
+    const char* name = std::getenv("VD_CORE_CURSOR_DISPLAY");
+    const char* shape = std::getenv("VD_CORE_CURSOR_SHAPE");
+    if (!name || !shape)
+        GTEST_SKIP() << "only run by CoreFontGlyphsAreDrawnAsTheServerDrawsThem";
+    auto helper = X11Display::open(name);
+    ASSERT_TRUE(helper);
+    const Cursor cursor = XCreateFontCursor(helper->handle(), static_cast<unsigned>(std::atoi(shape)));
+    XDefineCursor(helper->handle(), helper->rootWindow(), cursor);
+    XSync(helper->handle(), False);
+}
+
+// Runs this test program's helper above for `shape`; true when it passed.
+bool showCoreCursorInChild(const std::string& displayName, unsigned shape) {
+    std::vector<std::string> environment{"XCURSOR_PATH=/nonexistent-vd-cursors",
+                                         "VD_CORE_CURSOR_DISPLAY=" + displayName,
+                                         "VD_CORE_CURSOR_SHAPE=" + std::to_string(shape)};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "XCURSOR_", 8) != 0 && std::strncmp(*variable, "GTEST_", 6) != 0)
+            environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=X11CoreCursorHelper.*";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(X11WindowServerTest, CoreFontGlyphsAreDrawnAsTheServerDrawsThem) {
+    x11cursors::X11CursorTheme theme(display->handle());
+    for (const unsigned shape : {XC_left_ptr, XC_xterm, XC_hand2, XC_watch, XC_sb_h_double_arrow}) {
+        ASSERT_TRUE(showCoreCursorInChild(server().displayName(), shape)) << shape;
+        // A connection that was open while the child went may no longer read the cursor the
+        // child left: look through a new one.
+        const auto fresh = X11Display::open(server().displayName());
+        ASSERT_TRUE(fresh);
+        const auto shown = test::screenCursor(fresh->handle());
+        ASSERT_TRUE(shown) << shape;
+        const auto drawn = theme.glyph(static_cast<int>(shape));
+        ASSERT_TRUE(drawn) << shape;
+        EXPECT_TRUE(shown->samePicture(
+            {drawn->width, drawn->height, drawn->xHot, drawn->yHot, 0, drawn->frames.front()}))
+            << "shape " << shape << ": server " << shown->width << "x" << shown->height << " hot "
+            << shown->xHot << "," << shown->yHot << ", drawn " << drawn->width << "x" << drawn->height
+            << " hot " << drawn->xHot << "," << drawn->yHot;
+    }
+    EXPECT_FALSE(theme.glyph(-2));
+}
+
+// --- A server that goes away -----------------------------------------------------------------
+
+TEST(X11WindowServerLossTest, EveryCallFailsWithoutCrashingOnceTheServerIsGone) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string problem;
+    auto server = test::XvfbServer::start(problem);
+    if (!server)
+        GTEST_SKIP() << "no virtual X server: " << problem;
+    auto display = X11Display::open(server->displayName());
+    ASSERT_TRUE(display);
+    X11WindowServer windowServer(*display);
+    const auto connection = windowServer.mainConnectionID();
+    std::int32_t seed = 0;
+    const cgs::CursorFrames frames{{8, 8}, {1, 1}, 1, 0, {solid(8, 8, 255, 0, 0)}};
+    ASSERT_EQ(windowServer.registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
+                                                    frames, seed),
+              0);
+
+    server.reset();
+    // Before the loss is noticed: the calls run into the broken connection.
+    EXPECT_NE(windowServer.setRegisteredCursor(connection, "com.apple.coregraphics.Arrow", seed), 0);
+    windowServer.registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true, frames,
+                                          seed);
+    display->dispatch();
+    ASSERT_TRUE(display->isLost());
+
+    EXPECT_EQ(windowServer.mainConnectionID(), 0);
+    EXPECT_EQ(windowServer.currentCursorSeed(), 0);
+    EXPECT_EQ(windowServer.registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
+                                                    frames, seed),
+              kVDErrorNoWindowServer);
+    EXPECT_EQ(windowServer.unregisterAllCursors(connection), kVDErrorNoWindowServer);
+    EXPECT_EQ(windowServer.setCoreCursor(connection, 0), kVDErrorNoWindowServer);
+    EXPECT_EQ(windowServer.hideCursor(connection), kVDErrorNoWindowServer);
+    EXPECT_EQ(windowServer.setCursorScale(connection, 2.0f), kVDErrorNoWindowServer);
+    cgs::CursorCopy copy;
+    EXPECT_EQ(windowServer.copyRegisteredCursorImages(connection, "com.apple.coregraphics.Arrow", copy),
+              kVDErrorNoWindowServer);
+    std::int32_t byteCount = 0;
+    EXPECT_EQ(windowServer.globalCursorDataSize(connection, byteCount), kVDErrorNoWindowServer);
+    Point hotSpot;
+    EXPECT_FALSE(
+        windowServer.createRegisteredCursorImage(connection, "com.apple.coregraphics.Arrow", hotSpot));
+}
+
+} // namespace
+} // namespace vd
