@@ -5,6 +5,7 @@
 // Everything here runs on the main thread.
 
 #include "accessibility/cursor_accessibility_appearance_controller.h"
+#include "app/login_item_file.h"
 #include "appearance/cursor_preferences.h"
 #include "appearance/cursor_style.h"
 #include "engine/cgs_runtime.h"
@@ -13,6 +14,7 @@
 #include "language/keyboard_layout_controller.h"
 #include "language/language_detector.h"
 #include "platform/application.h"
+#include "platform/menu.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -74,11 +76,39 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     void selectPrimaryInputSource(const std::optional<std::string>& sourceID);
     void clearPrimaryInputSource();
 
-    // --- Status item -------------------------------------------------------------------------
-    // Creates the status item with the title "BPF" (the menu tree joins it here).
+    // --- Status item and menu -----------------------------------------------------------------
+    // Creates the status item with the title "BPF" and its menu: the three submenus, the
+    // commands, "Launch at Login" checked when the login item file exists.
     void setupTrayMenu();
-    // Sets the status item's title to the badge of the detected language.
+    // Sets the status item's title to the badge of the detected language; the icon is drawn
+    // again only when the title or the style changed.
     void updateMenu(const LanguageState& state, const std::string& code, const std::string& trigger);
+    // The submenus, built afresh from the settings. The primary layout and auto-return makers
+    // also retitle their root entries.
+    MenuDescription makeStyleMenu();
+    MenuDescription makePrimaryLayoutMenu();
+    MenuDescription makeAutoReturnMenu();
+    // The entry the user chose, handed to its handler by its action.
+    void handleMenuChoice(const MenuItemDescription& chosen);
+
+    // --- Menu commands (each takes what the entry carries, when it reads it) -------------------
+    void onSelectStyle(const RepresentedObject& style);
+    void forceApply();
+    void restoreSystemCursors();
+    void showCustomAutoReturnDelayDialog();
+    void selectAutoReturnDelay(const RepresentedObject& delay);
+    void quitApp();
+
+    // --- Launch at login -----------------------------------------------------------------------
+    // Installs the login item file when it is missing, removes it when it is there, then
+    // checks "Launch at Login" as the file system now says.
+    void toggleLaunchAtLogin();
+    void installLaunchAgent();
+    void removeLaunchAgent();
+    const LoginItemFile& loginItemFile() const { return *loginItem_; }
+
+    // The status menu as last given to the menu service.
+    const MenuDescription& trayMenu() const { return trayMenu_; }
 
     // --- Read-only state for the menu and diagnostics --------------------------------------
     SystemCursorController* cursorController() const { return cursorController_.get(); }
@@ -101,9 +131,14 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     double now() const;
     // A task body that does nothing once this object is gone.
     std::function<void()> whileAlive(std::function<void()> body) const;
-    // The submenus that show the primary layout and the delay, built afresh (the menu tree
-    // arrives with the status menu; until then there is nothing to rebuild).
+    // The submenus that show the primary layout and the delay, built afresh (nothing before
+    // the menu exists).
     void rebuildPrimaryLayoutAndAutoReturnMenus();
+    MenuItemDescription& rootItem(std::size_t index) { return trayMenu_.items.at(index); }
+    // Gives the status item the menu as it now stands.
+    void installTrayMenu();
+    // Draws the status item's icon for `language` in the current style.
+    void showIcon(const InputLanguage& language);
     void cancelTimer(std::optional<Scheduler::TaskId>& timer);
 
     // Fields, in the order the rest of the program knows them.
@@ -116,10 +151,9 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     std::unique_ptr<SystemCursorController> cursorController_;
     Updater* updaterController_ = nullptr;
     std::shared_ptr<StatusItem> statusItem_;
-    std::shared_ptr<MenuItem> styleRootItem_;
-    std::shared_ptr<MenuItem> primaryLayoutRootItem_;
-    std::shared_ptr<MenuItem> autoReturnRootItem_;
-    std::shared_ptr<MenuItem> launchAtLoginItem_;
+    // The status menu; its root entries (style, primary layout, auto-return, launch at login)
+    // sit at the positions menu_model names.
+    MenuDescription trayMenu_;
     std::optional<InputLanguage> lastLanguage_;
     std::optional<std::string> lastLanguageCode_;
     std::optional<std::string> lastInputSourceID_;
@@ -139,6 +173,10 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     // Wiring, not state of the cycle.
     Platform& platform_;
     CursorCapeStore* capeStore_;
+    std::unique_ptr<LoginItemFile> loginItem_ =
+        makeLoginItemFile(Platform::current().folders(), Platform::current().loginItems());
+    // The title the icon was last drawn for; cleared when the style changes.
+    std::optional<std::string> iconTitle_;
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
 };
 

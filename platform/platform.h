@@ -2,11 +2,14 @@
 // The service table: every host service the program uses, reached through one object that
 // is chosen once at start (the Linux host, or the simulation when asked for).
 
+#include "platform/alert.h"
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/graphics.h"
 #include "platform/input_events.h"
 #include "platform/input_sources.h"
+#include "platform/login_item.h"
+#include "platform/menu.h"
 #include "platform/process.h"
 #include "platform/running_apps.h"
 #include "platform/scheduler.h"
@@ -34,6 +37,21 @@ public:
     virtual StatusBar& statusBar() = 0;
     virtual Updater& updater() = 0;
     virtual RunningApplications& runningApplications() = 0;
+    // The status item's menus, modal alerts and the launch-at-login mechanism. A host that
+    // has none keeps these defaults: menus are dropped, alerts dismissed at once, and no
+    // executable is known to start at login.
+    virtual MenuService& menus() {
+        static NoMenuService none;
+        return none;
+    }
+    virtual Alerts& alerts() {
+        static NoAlerts none;
+        return none;
+    }
+    virtual LoginItems& loginItems() {
+        static NoLoginItems none;
+        return none;
+    }
 
     // The platform in use. Installing replaces it; the caller keeps ownership and must keep
     // it alive while it is installed. Using it before one is installed ends the process

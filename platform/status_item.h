@@ -1,9 +1,12 @@
 #pragma once
-// The status item in the desktop's status area (menu bar, system tray): a title now; its icon
-// and its menu come with the menu service.
+// The status item in the desktop's status area (menu bar, system tray): a title and an icon;
+// its menu comes from the menu service (platform/menu.h).
+
+#include "platform/image.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vd {
 
@@ -18,6 +21,10 @@ class StatusItem {
     virtual bool hasButton() const = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual std::string title() const = 0;
+    // The picture shown for the item: one drawing at several pixel sizes, square, the host
+    // picking the one that suits its size and pixel density. Hosts that show only the title
+    // ignore it.
+    virtual void setIcon(const std::vector<Image>& representations) { (void)representations; }
 };
 
 class StatusBar {

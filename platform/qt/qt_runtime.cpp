@@ -1,6 +1,6 @@
 #include "platform/qt/qt_runtime.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 
@@ -14,7 +14,8 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "VavedozaveDavi";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    // A widget application, so that the shell can show its tray icon, menu and dialog.
+    static QApplication* app = new QApplication(argc, argv);
     (void)app;
 }
 

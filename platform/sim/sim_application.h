@@ -50,9 +50,11 @@ class SimStatusItem final : public StatusItem {
     bool hasButton() const override { return button; }
     void setTitle(const std::string& title) override;
     std::string title() const override { return titles.empty() ? std::string() : titles.back(); }
+    void setIcon(const std::vector<Image>& representations) override { icons.push_back(representations); }
 
     bool button = true;
-    std::vector<std::string> titles; // every title set, in order
+    std::vector<std::string> titles;       // every title set, in order
+    std::vector<std::vector<Image>> icons; // every icon set, in order
 };
 
 class SimStatusBar final : public StatusBar {

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_application.h"
+#include "platform/sim/sim_menu.h"
 #include "platform/sim/sim_scheduler.h"
 #include "platform/sim/sim_services.h"
 
@@ -33,6 +34,9 @@ public:
     SimStatusBar& statusBar() override { return statusBar_; }
     SimUpdater& updater() override { return updater_; }
     SimRunningApplications& runningApplications() override { return runningApplications_; }
+    SimMenuService& menus() override { return menus_; }
+    SimAlerts& alerts() override { return alerts_; }
+    SimLoginItems& loginItems() override { return loginItems_; }
 
 private:
     SimScheduler scheduler_;
@@ -48,6 +52,9 @@ private:
     SimStatusBar statusBar_;
     SimUpdater updater_;
     SimRunningApplications runningApplications_;
+    SimMenuService menus_;
+    SimAlerts alerts_;
+    SimLoginItems loginItems_;
 };
 
 } // namespace vd::sim

@@ -1,0 +1,41 @@
+#include "app/tray_menu_icon.h"
+
+#include "appearance/cursor_renderer.h"
+
+namespace vd {
+
+namespace {
+
+// The marker drawing keeps this much clear at every edge of its canvas.
+constexpr double kCanvasMargin = 0.5;
+
+} // namespace
+
+CursorMarker trayIconMarker(CursorStyle style, const InputLanguage& language) {
+    if (auto styled = marker(style, language))
+        return *styled;
+    return CursorMarker{language.badgeText,
+                        Color::rgb(0.42, 0.42, 0.45),
+                        Color::white(),
+                        Color::white().withAlpha(0.85),
+                        18,
+                        1.0};
+}
+
+std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker) {
+    // A canvas just large enough for the badge, so that the badge fills the icon.
+    const double side = marker.diameter + 2 * kCanvasMargin;
+    const Size points{side, side};
+    std::vector<Image> pictures;
+    for (const int pixels : kTrayIconPixelSizes) {
+        auto canvas = graphics.createCanvas(pixels, pixels, points);
+        if (!canvas)
+            continue;
+        CursorRenderer::drawMarker(*canvas, marker, points, std::nullopt, false, false, false);
+        if (auto image = canvas->makeImage())
+            pictures.push_back(std::move(*image));
+    }
+    return pictures;
+}
+
+} // namespace vd

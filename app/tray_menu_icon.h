@@ -1,0 +1,28 @@
+#pragma once
+// The status item's icon: the badge of the current language in the chosen style, drawn by the
+// cursor marker drawing so that the tray shows what the pointer carries. The system style
+// marks nothing on the pointer; its icon is a neutral grey badge with the language's text.
+
+#include "appearance/cursor_marker.h"
+#include "appearance/cursor_style.h"
+#include "language/input_language.h"
+#include "platform/graphics.h"
+#include "platform/image.h"
+
+#include <array>
+#include <vector>
+
+namespace vd {
+
+// Square pixel sizes drawn for the tray: the usual tray sizes and twice the common ones, so
+// that the tray finds a sharp picture at its size and pixel density.
+inline constexpr std::array<int, 7> kTrayIconPixelSizes{16, 22, 24, 32, 44, 48, 64};
+
+// The badge the icon shows for `language` in `style`.
+CursorMarker trayIconMarker(CursorStyle style, const InputLanguage& language);
+
+// The badge filling a square canvas at each of kTrayIconPixelSizes, smallest first; sizes
+// whose canvas cannot be made are left out.
+std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker);
+
+} // namespace vd

@@ -1,0 +1,283 @@
+#include "platform/qt/qt_application.h"
+
+#include "platform/qt/qt_runtime.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace vd::qt {
+
+namespace {
+
+// The write end of the signal pipe of the shell that watches signals; read in signal context.
+std::atomic<int> signalPipe{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free descriptor");
+
+extern "C" void forwardSignalToShell(int signal) {
+    const int savedErrno = errno;
+    const int fd = signalPipe.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const auto byte = static_cast<unsigned char>(signal);
+        // A full pipe drops the signal: many of them are waiting already.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+std::int64_t monotonicNanos() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Whole milliseconds for a Qt timer, rounded up so that it never fires before `seconds`.
+int timerMillis(double seconds) {
+    if (!(seconds > 0))
+        return 0;
+    const double millis = std::ceil(seconds * 1000.0);
+    return millis >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(millis);
+}
+
+class NotifierWatch final : public QtApplication::Watch {
+  public:
+    NotifierWatch(int fd, QObject* parent, std::function<void()> onReadable)
+        : notifier_(new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, parent)) {
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
+                         [onReadable = std::move(onReadable)] { onReadable(); });
+    }
+    ~NotifierWatch() override {
+        // The watch may go from inside its own callback: stop now, delete on a later turn.
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+    }
+    NotifierWatch(const NotifierWatch&) = delete;
+    NotifierWatch& operator=(const NotifierWatch&) = delete;
+
+  private:
+    QSocketNotifier* notifier_;
+};
+
+} // namespace
+
+struct QtApplication::Impl {
+    QObject context; // parent of every timer and notifier
+    std::map<TaskId, QTimer*> timers;
+    TaskId nextId = 1;
+    std::int64_t clockOrigin = monotonicNanos();
+
+    int pipeRead = -1;
+    int pipeWrite = -1;
+    QSocketNotifier* signalNotifier = nullptr;
+    std::map<int, std::function<void()>> signalHandlers;
+    std::map<int, struct sigaction> previousActions;
+
+    std::function<void()> beforeWaiting;
+    QMetaObject::Connection beforeWaitingConnection;
+    QMetaObject::Connection quitConnection;
+
+    // Takes the timer out of the table; it is deleted on a later turn (it may be the one
+    // whose timeout is running now).
+    void retire(TaskId id) {
+        const auto it = timers.find(id);
+        if (it == timers.end())
+            return;
+        QTimer* timer = it->second;
+        timers.erase(it);
+        timer->stop();
+        timer->deleteLater();
+    }
+};
+
+QtApplication::QtApplication() : impl_(std::make_unique<Impl>()) {
+    ensureGuiApplication();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("QtApplication: cannot create the signal pipe");
+    impl_->pipeRead = fds[0];
+    impl_->pipeWrite = fds[1];
+    impl_->signalNotifier =
+        new QSocketNotifier(static_cast<qintptr>(impl_->pipeRead), QSocketNotifier::Read, &impl_->context);
+    QObject::connect(impl_->signalNotifier, &QSocketNotifier::activated, &impl_->context,
+                     [this] { dispatchSignals(); });
+
+    // Qt's own way out (the session ending) takes the same orderly path.
+    impl_->quitConnection = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                             &impl_->context, [this] { terminate(); });
+}
+
+QtApplication::~QtApplication() {
+    QObject::disconnect(impl_->quitConnection);
+    QObject::disconnect(impl_->beforeWaitingConnection);
+    for (const auto& [signal, action] : impl_->previousActions)
+        ::sigaction(signal, &action, nullptr);
+    int mine = impl_->pipeWrite;
+    signalPipe.compare_exchange_strong(mine, -1);
+    for (auto& [id, timer] : impl_->timers)
+        timer->stop();
+    impl_->timers.clear();
+    delete impl_->signalNotifier;
+    impl_->signalNotifier = nullptr;
+    ::close(impl_->pipeRead);
+    ::close(impl_->pipeWrite);
+    // The context, and with it every timer and notifier still alive, goes with impl_.
+}
+
+bool QtApplication::hasWidgets() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+double QtApplication::now() const {
+    return static_cast<double>(monotonicNanos() - impl_->clockOrigin) / 1e9;
+}
+
+std::int64_t QtApplication::wallClockMillis() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Scheduler::TaskId QtApplication::scheduleRepeating(double interval, std::function<void()> action) {
+    const TaskId id = impl_->nextId++;
+    auto* timer = new QTimer(&impl_->context);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(false);
+    timer->setInterval(std::max(1, timerMillis(interval)));
+    QObject::connect(timer, &QTimer::timeout, &impl_->context, [action = std::move(action)] {
+        auto run = action; // the action may cancel its own timer
+        run();
+    });
+    impl_->timers.emplace(id, timer);
+    timer->start();
+    return id;
+}
+
+Scheduler::TaskId QtApplication::scheduleOnce(double delay, std::function<void()> action) {
+    const TaskId id = impl_->nextId++;
+    auto* timer = new QTimer(&impl_->context);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(true);
+    timer->setInterval(timerMillis(delay));
+    QObject::connect(timer, &QTimer::timeout, &impl_->context, [this, id, action = std::move(action)] {
+        auto run = action;
+        impl_->retire(id);
+        run();
+    });
+    impl_->timers.emplace(id, timer);
+    timer->start();
+    return id;
+}
+
+void QtApplication::cancel(TaskId task) {
+    impl_->retire(task);
+}
+
+std::size_t QtApplication::pendingCount() const {
+    return impl_->timers.size();
+}
+
+void QtApplication::runFor(double seconds) {
+    const double deadline = now() + (seconds > 0 ? seconds : 0);
+    // Wakes the wait below at the deadline even when nothing else happens. Plain event
+    // processing rather than a nested QEventLoop::exec, which returns at once while the
+    // application is quitting.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(timerMillis(seconds));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtApplication::run() {
+    if (terminating_)
+        return;
+    if (delegate_)
+        delegate_->applicationDidFinishLaunching();
+    if (stopRequested_)
+        return;
+    QCoreApplication::exec();
+}
+
+void QtApplication::terminate() {
+    if (terminating_)
+        return;
+    terminating_ = true;
+    if (delegate_)
+        delegate_->applicationWillTerminate();
+    stopRequested_ = true;
+    // Ends the main loop and every loop nested in it (an open dialog's, a menu's).
+    QCoreApplication::exit(0);
+}
+
+void QtApplication::watchSignal(int signal, std::function<void()> handler) {
+    struct sigaction action {};
+    action.sa_handler = forwardSignalToShell;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction previous {};
+    if (::sigaction(signal, &action, &previous) != 0)
+        return;
+    impl_->previousActions.emplace(signal, previous); // keeps the first one found
+    impl_->signalHandlers[signal] = std::move(handler);
+    signalPipe.store(impl_->pipeWrite, std::memory_order_relaxed);
+}
+
+void QtApplication::dispatchSignals() {
+    std::vector<unsigned char> arrived;
+    unsigned char buffer[64];
+    for (;;) {
+        const ssize_t count = ::read(impl_->pipeRead, buffer, sizeof buffer);
+        if (count > 0) {
+            arrived.insert(arrived.end(), buffer, buffer + count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    for (const unsigned char signal : arrived) {
+        const auto it = impl_->signalHandlers.find(signal);
+        if (it == impl_->signalHandlers.end() || !it->second)
+            continue;
+        auto handler = it->second; // the handler may replace itself
+        handler();
+    }
+}
+
+std::unique_ptr<QtApplication::Watch> QtApplication::watchReadable(int fd, std::function<void()> onReadable) {
+    return std::make_unique<NotifierWatch>(fd, &impl_->context, std::move(onReadable));
+}
+
+void QtApplication::setBeforeWaiting(std::function<void()> hook) {
+    QObject::disconnect(impl_->beforeWaitingConnection);
+    impl_->beforeWaiting = std::move(hook);
+    if (!impl_->beforeWaiting)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        impl_->beforeWaitingConnection =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &impl_->context, [this] {
+                auto hook = impl_->beforeWaiting;
+                if (hook)
+                    hook();
+            });
+}
+
+} // namespace vd::qt

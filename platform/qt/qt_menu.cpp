@@ -1,0 +1,169 @@
+#include "platform/qt/qt_menu.h"
+
+#include "platform/qt/qt_status_item.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QVariant>
+
+namespace vd::qt {
+
+namespace {
+
+constexpr const char* kActionProperty = "vdAction";
+constexpr const char* kMenuTitleProperty = "vdMenuTitle";
+constexpr const char* kCommandModifier = "Ctrl+";
+
+// "&" starts a mnemonic in Qt menu texts; a literal one is written twice.
+QString menuText(const std::string& title) {
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+std::string plainText(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                plain += QLatin1Char('&');
+            ++i;
+            if (i < text.size() && text[i] != QLatin1Char('&'))
+                plain += text[i];
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain.toStdString();
+}
+
+QVariant toVariant(const RepresentedObject& object) {
+    if (const auto* text = std::get_if<std::string>(&object))
+        return QVariant(QString::fromStdString(*text));
+    if (const auto* number = std::get_if<std::int64_t>(&object))
+        return QVariant(static_cast<qlonglong>(*number));
+    return {};
+}
+
+RepresentedObject fromVariant(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().toStdString();
+    if (value.typeId() == QMetaType::LongLong)
+        return static_cast<std::int64_t>(value.toLongLong());
+    return std::monostate{};
+}
+
+void addEntries(QMenu& menu, const MenuDescription& description, const MenuService::ChoiceHandler& onChoose) {
+    menu.setProperty(kMenuTitleProperty, QString::fromStdString(description.title));
+    for (const MenuItemDescription& item : description.items) {
+        if (item.isSeparator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (item.submenu) {
+            QMenu* submenu = menu.addMenu(menuText(item.title));
+            addEntries(*submenu, *item.submenu, onChoose);
+            action = submenu->menuAction();
+        } else {
+            action = menu.addAction(menuText(item.title));
+        }
+        action->setProperty(kActionProperty, QString::fromStdString(item.action));
+        action->setData(toVariant(item.representedObject));
+        action->setCheckable(item.isChecked);
+        action->setChecked(item.isChecked);
+        action->setEnabled(item.isEnabled);
+        if (!item.keyEquivalent.empty()) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(kCommandModifier) +
+                                             QString::fromStdString(item.keyEquivalent).toUpper()));
+            action->setShortcutVisibleInContextMenu(true);
+        }
+        if (item.action.empty() || item.submenu || !onChoose)
+            continue;
+        MenuItemDescription chosen = item;
+        QObject::connect(action, &QAction::triggered, action, [onChoose, chosen] {
+            // After the menu has closed and its own event handling has returned.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [onChoose, chosen] { onChoose(chosen); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+std::string keyEquivalentOf(const QAction& action) {
+    const QString shown = action.shortcut().toString(QKeySequence::PortableText);
+    const QString prefix = QString::fromLatin1(kCommandModifier);
+    if (!shown.startsWith(prefix))
+        return shown.toStdString();
+    return shown.mid(prefix.size()).toLower().toStdString();
+}
+
+QAction* findEntry(const QMenu& menu, const std::string& title) {
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && plainText(action->text()) == title)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose) {
+    auto rendered = std::make_unique<QMenu>();
+    addEntries(*rendered, menu, onChoose);
+    return rendered;
+}
+
+MenuDescription readMenu(const QMenu& menu) {
+    MenuDescription description;
+    description.title = menu.property(kMenuTitleProperty).toString().toStdString();
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            description.items.push_back(MenuItemDescription::separator());
+            continue;
+        }
+        MenuItemDescription item;
+        item.title = plainText(action->text());
+        item.action = action->property(kActionProperty).toString().toStdString();
+        item.keyEquivalent = keyEquivalentOf(*action);
+        item.isChecked = action->isCheckable() && action->isChecked();
+        item.isEnabled = action->isEnabled();
+        item.representedObject = fromVariant(action->data());
+        if (const QMenu* submenu = action->menu())
+            item.submenu = readMenu(*submenu);
+        description.items.push_back(std::move(item));
+    }
+    return description;
+}
+
+void QtMenuService::setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) {
+    if (auto* trayItem = dynamic_cast<QtStatusItem*>(&item))
+        trayItem->setMenu(renderMenu(menu, onChoose));
+}
+
+std::optional<MenuDescription> shownMenu(const StatusItem& item) {
+    const auto* trayItem = dynamic_cast<const QtStatusItem*>(&item);
+    if (!trayItem || !trayItem->menu())
+        return std::nullopt;
+    return readMenu(*trayItem->menu());
+}
+
+bool clickShownMenuItem(StatusItem& item, const std::vector<std::string>& titles) {
+    auto* trayItem = dynamic_cast<QtStatusItem*>(&item);
+    if (!trayItem || !trayItem->menu() || titles.empty())
+        return false;
+    const QMenu* menu = trayItem->menu();
+    QAction* entry = nullptr;
+    for (const std::string& title : titles) {
+        if (!menu)
+            return false;
+        entry = findEntry(*menu, title);
+        if (!entry)
+            return false;
+        menu = entry->menu();
+    }
+    if (!entry->isEnabled())
+        return false;
+    entry->trigger();
+    return true;
+}
+
+} // namespace vd::qt

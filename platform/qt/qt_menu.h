@@ -1,0 +1,39 @@
+#pragma once
+// Menus for status items as Qt menus: every description is rendered into a new QMenu
+// (QActions with their text, check mark, enabled state and a Ctrl+<letter> shortcut, QMenus
+// for submenus), which replaces the item's previous menu. A choice reaches the handler as a
+// queued call, after the menu has closed.
+
+#include "platform/menu.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+namespace vd::qt {
+
+class QtMenuService final : public MenuService {
+  public:
+    // `item` must be a QtStatusItem; other items are left alone.
+    void setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) override;
+};
+
+// The description rendered as a new Qt menu.
+std::unique_ptr<QMenu> renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose);
+
+// What a Qt menu shows, read back from its widgets as a description: titles as the user reads
+// them, separators, check marks, enabled states, the letter of a Ctrl+<letter> shortcut, and
+// the action and represented object each entry carries.
+MenuDescription readMenu(const QMenu& menu);
+
+// The menu a QtStatusItem shows now, read back; nothing for another item or one without menu.
+std::optional<MenuDescription> shownMenu(const StatusItem& item);
+
+// Clicks the entry reached from the item's menu by following `titles` (root item titles, then
+// the entry's), as the user would. False when there is no such enabled entry.
+bool clickShownMenuItem(StatusItem& item, const std::vector<std::string>& titles);
+
+} // namespace vd::qt
