@@ -2,7 +2,9 @@
 
 #include "app/app_log.h"
 #include "app/process_entry.h"
+#include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
+#include "platform/linux/x11_window_server.h"
 #include "platform/posix/event_loop.h"
 #include "platform/sim/sim_desktop.h"
 
@@ -92,14 +94,31 @@ class SimulatedSession final : public HostSession {
     vd::sim::SimDesktopPlatform desktop_;
 };
 
+// The Linux desktop: the Qt shell and the X server, whose cursors the X11 window server changes.
+class DesktopSession final : public HostSession {
+  public:
+    explicit DesktopSession(std::unique_ptr<vd::LinuxPlatform> desktop) : desktop_(std::move(desktop)) {}
+    vd::Platform& platform() override { return *desktop_; }
+
+  private:
+    std::unique_ptr<vd::LinuxPlatform> desktop_;
+};
+
 // The one place where the platform is chosen.
 std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> arguments) {
     const char* choice = std::getenv("BADGEPOINT_PLATFORM");
     if (choice != nullptr && std::string(choice) == "sim")
         return std::make_unique<SimulatedSession>(std::move(arguments));
-    std::fputs("VavedozaveDavi: no real platform backend is available yet (needs an X11 display); "
-               "set BADGEPOINT_PLATFORM=sim to run on the simulated platform\n",
-               stderr);
+    std::string problem;
+    auto desktop = vd::makeLinuxPlatform(std::move(arguments), problem, [](vd::X11Display& display) {
+        return std::make_unique<vd::X11WindowServer>(display);
+    });
+    if (desktop)
+        return std::make_unique<DesktopSession>(std::move(desktop));
+    std::fprintf(stderr,
+                 "VavedozaveDavi: cannot run on the Linux desktop (%s); "
+                 "set BADGEPOINT_PLATFORM=sim to run on the simulated platform\n",
+                 problem.c_str());
     return nullptr;
 }
 

@@ -1,0 +1,168 @@
+#include "platform/linux/linux_platform.h"
+
+#include "platform/linux/linux_folders.h"
+#include "platform/linux/linux_login_items.h"
+#include "platform/linux/linux_preferences_store.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/linux_system_log.h"
+#include "platform/linux/linux_user_defaults.h"
+#include "platform/linux/package_manager_updater.h"
+#include "platform/linux/x11_display.h"
+#include "platform/linux/x11_input_events.h"
+#include "platform/linux/x11_input_sources.h"
+#include "platform/qt/qt_alert.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_status_item.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vd {
+
+namespace {
+
+// One line about the host, for the system log and, when the program has one, its console.
+void reportHost(SystemLog& log, const std::string& line) {
+    log.write(SystemLogType::Info, line);
+    std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
+}
+
+} // namespace
+
+// In construction order; destroyed the other way round, so that nothing outlives what it uses
+// (the cursor backend and the X adapters go before the display, the display last).
+struct LinuxPlatform::Services {
+    Services(std::unique_ptr<LinuxProcess> process, std::unique_ptr<X11Display> connection)
+        : process(std::move(process)), folders(this->process->environment()), userDefaults(folders),
+          preferences(folders), display(std::move(connection)), graphics(qt::makeQtGraphics()),
+          inputSources(*display), inputEvents(*display, [this] { return shell.now(); }),
+          statusBar([this](const std::string& line) { reportHost(systemLog, line); }), updater(alerts) {}
+
+    std::unique_ptr<LinuxProcess> process;
+    LinuxFolders folders;
+    LinuxUserDefaults userDefaults;
+    LinuxPreferencesStore preferences;
+    LinuxSystemLog systemLog;
+    std::unique_ptr<X11Display> display;
+    qt::QtApplication shell;
+    std::unique_ptr<Graphics> graphics;
+    X11InputSources inputSources;
+    X11InputEvents inputEvents;
+    qt::QtStatusBar statusBar;
+    qt::QtMenuService menus;
+    qt::QtAlerts alerts;
+    PackageManagerUpdater updater;
+    NoRunningApplications runningApplications;
+    LinuxLoginItems loginItems;
+    std::unique_ptr<cgs::WindowServerBackend> windowServer;
+    std::unique_ptr<qt::QtApplication::Watch> displayWatch;
+};
+
+LinuxPlatform::LinuxPlatform(std::unique_ptr<Services> services) : services_(std::move(services)) {
+    X11Display& connection = *services_->display;
+    services_->displayWatch =
+        services_->shell.watchReadable(connection.fd(), [&connection] { connection.dispatch(); });
+    // Events that replies pulled into the connection's queue never make the socket readable.
+    services_->shell.setBeforeWaiting([&connection] {
+        if (!connection.isLost())
+            connection.dispatch();
+    });
+    connection.setLostHandler([this] {
+        services_->shell.setBeforeWaiting({});
+        services_->displayWatch.reset();
+        reportHost(services_->systemLog, "X display connection lost; terminating");
+        services_->shell.terminate();
+    });
+}
+
+LinuxPlatform::~LinuxPlatform() {
+    if (!services_)
+        return;
+    services_->shell.setBeforeWaiting({});
+    services_->display->setLostHandler({});
+    services_->displayWatch.reset();
+    services_->windowServer.reset();
+}
+
+Scheduler& LinuxPlatform::scheduler() {
+    return services_->shell;
+}
+Process& LinuxPlatform::process() {
+    return *services_->process;
+}
+UserDefaults& LinuxPlatform::userDefaults() {
+    return services_->userDefaults;
+}
+PreferencesStore& LinuxPlatform::preferences() {
+    return services_->preferences;
+}
+StandardFolders& LinuxPlatform::folders() {
+    return services_->folders;
+}
+InputSources& LinuxPlatform::inputSources() {
+    return services_->inputSources;
+}
+InputEvents& LinuxPlatform::inputEvents() {
+    return services_->inputEvents;
+}
+SystemLog& LinuxPlatform::systemLog() {
+    return services_->systemLog;
+}
+Graphics& LinuxPlatform::graphics() {
+    return *services_->graphics;
+}
+Application& LinuxPlatform::application() {
+    return services_->shell;
+}
+StatusBar& LinuxPlatform::statusBar() {
+    return services_->statusBar;
+}
+Updater& LinuxPlatform::updater() {
+    return services_->updater;
+}
+RunningApplications& LinuxPlatform::runningApplications() {
+    return services_->runningApplications;
+}
+MenuService& LinuxPlatform::menus() {
+    return services_->menus;
+}
+Alerts& LinuxPlatform::alerts() {
+    return services_->alerts;
+}
+LoginItems& LinuxPlatform::loginItems() {
+    return services_->loginItems;
+}
+X11Display& LinuxPlatform::display() {
+    return *services_->display;
+}
+qt::QtApplication& LinuxPlatform::shell() {
+    return services_->shell;
+}
+cgs::WindowServerBackend* LinuxPlatform::windowServer() {
+    return services_->windowServer.get();
+}
+
+std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> arguments, std::string& problem,
+                                                 const LinuxPlatform::WindowServerFactory& makeWindowServer) {
+    auto process = std::make_unique<LinuxProcess>(std::move(arguments));
+    const std::string* displayName = process->variable("DISPLAY");
+    if (!displayName || displayName->empty()) {
+        problem = "no X display: DISPLAY is not set";
+        return nullptr;
+    }
+    auto connection = X11Display::open(*displayName);
+    if (!connection) {
+        problem = "cannot open the X display " + *displayName;
+        return nullptr;
+    }
+    // The shell's windows belong on the display whose cursors and layouts the program changes.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    auto services = std::make_unique<LinuxPlatform::Services>(std::move(process), std::move(connection));
+    if (makeWindowServer)
+        services->windowServer = makeWindowServer(*services->display);
+    return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(services)));
+}
+
+} // namespace vd
