@@ -62,6 +62,8 @@ X11WindowServer::X11WindowServer(X11Display& display) : display_(display), theme
 X11WindowServer::~X11WindowServer() {
     if (cgs::installedWindowServerBackend() == this)
         cgs::installWindowServerBackend(previousBackend_);
+    if (isUsable_ && !isLost())
+        applyPendingScale();
     namedCursors_.clear();
     display_.flush();
 }
@@ -72,6 +74,21 @@ cgs::Status X11WindowServer::check(cgs::ConnectionID connection) const {
     if (!isUsable_ || isLost())
         return kVDErrorNoWindowServer;
     return connection == connection_ ? 0 : kVDErrorInvalidConnection;
+}
+
+cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {
+    const auto error = check(connection);
+    if (error == 0)
+        applyPendingScale();
+    return error;
+}
+
+void X11WindowServer::applyPendingScale() {
+    if (installedScale_ == scale_)
+        return;
+    installedScale_ = scale_;
+    reinstallRegistrations();
+    display_.flush();
 }
 
 std::optional<PixelCursor> X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) const {
@@ -240,7 +257,7 @@ cgs::ConnectionID X11WindowServer::mainConnectionID() {
 cgs::Status X11WindowServer::registerCursorWithImages(cgs::ConnectionID connection, const std::string& name,
                                                       bool, bool, const cgs::CursorFrames& frames,
                                                       std::int32_t& seed) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (name.empty() || frames.images.empty() || frames.frameCount < 1 ||
         frames.frameCount > frames.images.size())
@@ -251,7 +268,7 @@ cgs::Status X11WindowServer::registerCursorWithImages(cgs::ConnectionID connecti
 cgs::Status X11WindowServer::registerCursorWithImage(cgs::ConnectionID connection, const std::string& name,
                                                      bool, bool, const Image& image, Size size, Point hotSpot,
                                                      std::int32_t& seed) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (name.empty())
         return kVDErrorIllegalArgument;
@@ -270,7 +287,7 @@ cgs::Status X11WindowServer::registerCursorWithImage(cgs::ConnectionID connectio
 
 cgs::Status X11WindowServer::copyRegisteredCursorImages(cgs::ConnectionID connection, const std::string& name,
                                                         cgs::CursorCopy& copy) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     const auto frames = framesFor(name);
     if (!frames)
@@ -281,7 +298,7 @@ cgs::Status X11WindowServer::copyRegisteredCursorImages(cgs::ConnectionID connec
 
 cgs::Status X11WindowServer::setRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
                                                  std::int32_t& seed) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (const auto error = showIdentifier(name))
         return error;
@@ -290,7 +307,7 @@ cgs::Status X11WindowServer::setRegisteredCursor(cgs::ConnectionID connection, c
 
 std::optional<Image> X11WindowServer::createRegisteredCursorImage(cgs::ConnectionID connection,
                                                                   const std::string& name, Point& hotSpot) {
-    if (check(connection) != 0)
+    if (ready(connection) != 0)
         return std::nullopt;
     const auto frames = framesFor(name);
     if (!frames || frames->images.empty())
@@ -304,12 +321,12 @@ std::optional<std::string> X11WindowServer::cursorNameForSystemCursor(std::int32
 }
 
 void X11WindowServer::setDockCursorOverride(cgs::ConnectionID connection, bool enabled) {
-    if (check(connection) == 0)
+    if (ready(connection) == 0)
         dockCursorOverride_ = enabled;
 }
 
 cgs::Status X11WindowServer::setSystemDefinedCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     const auto identifier = x11cursors::systemCursorIdentifier(cursorID);
     if (!identifier)
@@ -324,14 +341,14 @@ void X11WindowServer::setSystemDefinedCursorWithSeed(cgs::ConnectionID connectio
 }
 
 cgs::Status X11WindowServer::showCursor(cgs::ConnectionID connection) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     XFixesShowCursor(display_.handle(), display_.rootWindow());
     return sent();
 }
 
 cgs::Status X11WindowServer::hideCursor(cgs::ConnectionID connection) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     XFixesHideCursor(display_.handle(), display_.rootWindow());
     return sent();
@@ -349,15 +366,14 @@ cgs::Status X11WindowServer::setCursorScale(cgs::ConnectionID connection, float 
         return error;
     if (!(scale >= kMinScale && scale <= kMaxScale))
         return kVDErrorIllegalArgument;
-    if (scale == scale_)
-        return 0;
+    // Installed at the next call that is not about the scale: a change away and straight
+    // back (a redraw nudge) then costs nothing and shows nothing in between.
     scale_ = scale;
-    reinstallRegistrations();
-    return sent();
+    return 0;
 }
 
 cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     registrations_.clear();
     nameOwners_.clear();
@@ -371,7 +387,7 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
 }
 
 cgs::Status X11WindowServer::setCoreCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (cursorID < 0 || cursorID > x11cursors::kMaxCoreCursorID)
         return kVDErrorIllegalArgument;
@@ -390,7 +406,7 @@ cgs::Status X11WindowServer::setCoreCursorAndReturnSeed(cgs::ConnectionID connec
 
 cgs::Status X11WindowServer::copyCoreCursorImages(cgs::ConnectionID connection, std::int32_t cursorID,
                                                   cgs::CursorCopy& copy) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (cursorID < 0 || cursorID > x11cursors::kMaxCoreCursorID)
         return kVDErrorIllegalArgument;
@@ -406,7 +422,7 @@ cgs::Status X11WindowServer::copyCoreCursorImages(cgs::ConnectionID connection, 
 
 cgs::Status X11WindowServer::removeRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
                                                     bool) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     if (registrations_.erase(name) == 0)
         return kVDErrorNotFound;
@@ -431,7 +447,7 @@ cgs::Status X11WindowServer::globalCursorDataSize(cgs::ConnectionID connection, 
 }
 
 cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs::GlobalCursorData& data) {
-    if (const auto error = check(connection))
+    if (const auto error = ready(connection))
         return error;
     const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
     if (!image || image->width == 0 || image->height == 0)
@@ -457,6 +473,8 @@ cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs:
 }
 
 std::int32_t X11WindowServer::currentCursorSeed() {
+    if (isUsable_ && !isLost())
+        applyPendingScale();
     return readSerial().value_or(0);
 }
 

@@ -14,7 +14,8 @@
 //     identifier's main X name; core and numbered built-in cursors go by their X names too;
 //   - hiding and showing use XFixesHideCursor / XFixesShowCursor on the root window;
 //   - the cursor scale multiplies the pixel size of registered cursors, which are installed
-//     again when it changes;
+//     again at the next call after a change that is not about the scale (so that a change away
+//     and straight back, as a redraw nudge does, installs nothing);
 //   - unregistering all forgets the registrations and installs the theme's cursor under every
 //     X name of the table, always, so that cursors left by an earlier run (also one that was
 //     killed) are put back too;
@@ -110,6 +111,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     };
 
     cgs::Status check(cgs::ConnectionID connection) const;
+    // check(), then installs the registrations at the requested scale if it changed since.
+    cgs::Status ready(cgs::ConnectionID connection);
+    void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
     std::optional<x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames) const;
     unsigned long createCursor(const x11cursors::PixelCursor& pixels);
@@ -138,7 +142,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     x11cursors::X11CursorTheme theme_;
     bool isUsable_ = false;
     cgs::ConnectionID connection_ = 0;
-    float scale_ = 1.0f;
+    float scale_ = 1.0f;          // requested
+    float installedScale_ = 1.0f; // the registrations are installed at
     bool dockCursorOverride_ = false;
     std::int32_t lastSerial_ = 0;
     std::map<std::string, cgs::CursorFrames> registrations_; // by identifier

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,15 +27,16 @@ struct CursorPicture {
         return width == other.width && height == other.height && xHot == other.xHot && yHot == other.yHot &&
                pixels == other.pixels;
     }
-    // Pixels of a clearly saturated red (the badge's disc), none of which a theme's arrow has.
-    int reddishPixels() const {
+    // Opaque pixels of a clear colour (a badge's disc); a theme's own arrow, I-beam and hand are
+    // black, white and grey.
+    int colourfulPixels() const {
         int count = 0;
         for (const std::uint32_t v : pixels) {
             const int a = static_cast<int>(v >> 24);
             const int r = static_cast<int>((v >> 16) & 0xff);
             const int g = static_cast<int>((v >> 8) & 0xff);
             const int b = static_cast<int>(v & 0xff);
-            if (a > 200 && r > 150 && g < 100 && b < 100)
+            if (a > 200 && std::max({r, g, b}) - std::min({r, g, b}) > 80)
                 ++count;
         }
         return count;

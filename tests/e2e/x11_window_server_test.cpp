@@ -330,10 +330,16 @@ TEST_F(X11WindowServerTest, MakingCurrentDefinesTheRootCursorAndAScaleChangeRein
     EXPECT_EQ(seed, static_cast<std::int32_t>(shown.serial));
     EXPECT_EQ(windowServer->currentCursorSeed(), static_cast<std::int32_t>(shown.serial));
 
+    // Away and straight back installs nothing.
+    ASSERT_EQ(windowServer->setCursorScale(connection, 1.3f), 0);
+    ASSERT_EQ(windowServer->setCursorScale(connection, 1.0f), 0);
+    EXPECT_EQ(windowServer->currentCursorSeed(), static_cast<std::int32_t>(shown.serial));
+
     ASSERT_EQ(windowServer->setCursorScale(connection, 2.0f), 0);
     float scale = 0;
     ASSERT_EQ(windowServer->cursorScale(connection, scale), 0);
     EXPECT_EQ(scale, 2.0f);
+    windowServer->currentCursorSeed(); // the next call installs at the new scale
     const auto larger = seen();
     EXPECT_TRUE(larger.samePicture(expectedPicture(frames, 2.0)));
     EXPECT_NE(larger.serial, shown.serial);
@@ -341,6 +347,7 @@ TEST_F(X11WindowServerTest, MakingCurrentDefinesTheRootCursorAndAScaleChangeRein
     EXPECT_EQ(windowServer->setCursorScale(connection, 20.0f), kVDErrorIllegalArgument);
     EXPECT_EQ(windowServer->setCursorScale(connection, 0.1f), kVDErrorIllegalArgument);
     ASSERT_EQ(windowServer->setCursorScale(connection, 1.0f), 0);
+    windowServer->currentCursorSeed();
     EXPECT_TRUE(seen().samePicture(shown));
 
     // The on-screen pixels as the fingerprint reads them.

@@ -1,0 +1,126 @@
+#pragma once
+// The built program (build/VavedozaveDavi) run as a child process on a given X display, with a
+// home folder of its own, its output kept in a file for failure messages. The destructor kills
+// a child that is still running. Waiting for the child is bounded and never sleeps: it polls the
+// child's process descriptor.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace vd::test {
+
+class ProgramProcess {
+  public:
+    ProgramProcess() = default;
+    ~ProgramProcess() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            waitForExit(std::chrono::milliseconds(10000));
+        }
+        if (pidFd_ >= 0)
+            ::close(pidFd_);
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Starts `program` with DISPLAY=`displayName`, HOME and XDG folders under `home`, and the
+    // test's environment otherwise (Qt's platform choice and the program's own variables left
+    // out). False when it could not be started.
+    bool start(const std::string& program, const std::string& displayName,
+               const std::filesystem::path& home) {
+        std::filesystem::create_directories(home / "runtime");
+        std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+        outputPath_ = home / "program-output.txt";
+        std::vector<std::string> environment{"DISPLAY=" + displayName, "HOME=" + home.string(),
+                                             "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                                             "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                             "XDG_DATA_HOME=" + (home / "data").string()};
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text(*entry);
+            const auto name = text.substr(0, text.find('='));
+            if (name != "DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 &&
+                name != "QT_QPA_PLATFORM" && name.rfind("BADGEPOINT_", 0) != 0 &&
+                name.rfind("GTEST_", 0) != 0)
+                environment.push_back(text);
+        }
+        std::vector<char*> envp;
+        for (auto& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string path = program;
+        char* argv[] = {path.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = 0;
+            return false;
+        }
+        pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        return true;
+    }
+
+    pid_t pid() const { return pid_; }
+    bool signal(int number) const { return pid_ > 0 && !status_ && ::kill(pid_, number) == 0; }
+
+    // The wait status once the child has ended within `timeout`; nothing while it runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
+        if (status_ || pid_ <= 0)
+            return status_;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                status_ = status;
+                return status_;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0 || done < 0)
+                return std::nullopt;
+            pollfd entry{pidFd_, POLLIN, 0};
+            ::poll(&entry, pidFd_ >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 50)));
+        }
+    }
+    bool isRunning() { return waitForExit(std::chrono::milliseconds(0)) == std::nullopt && pid_ > 0; }
+
+    // What the program wrote to standard output and error.
+    std::string output() const {
+        std::ifstream in(outputPath_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+  private:
+    pid_t pid_ = 0;
+    int pidFd_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path outputPath_;
+};
+
+} // namespace vd::test
