@@ -1,0 +1,217 @@
+// Time from an XKB group lock to the new cursor on screen, on an X display (not a test):
+//
+//     x11_switch_latency reference
+//         a minimal client that shows one prepared cursor per keyboard group on the root
+//         window and swaps it on the XKB state event (the practical floor); runs until SIGTERM
+//     x11_switch_latency measure [--switches N] [--groups G] [--label TEXT]
+//         locks groups 1, 2, ..., 0, 1, ... in turn; for each lock, the time until the cursor
+//         on screen changes (XFixes display-cursor event); between locks it waits until the
+//         cursor has been still for 0.3 s, and it counts the switches whose first change was
+//         already the picture that stayed
+//
+// Both use $DISPLAY. Prints one summary line: count, median, 95th percentile and maximum in ms.
+
+#include <X11/XKBlib.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using OwnedDisplay = std::unique_ptr<Display, DisplayCloser>;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+// One prepared cursor: a dark arrow-sized block with a disc in a colour of its own.
+Cursor preparedCursor(Display* display, std::uint32_t colour) {
+    std::unique_ptr<XcursorImage, void (*)(XcursorImage*)> image(XcursorImageCreate(26, 38),
+                                                                 XcursorImageDestroy);
+    for (int y = 0; y < 38; ++y)
+        for (int x = 0; x < 26; ++x) {
+            const bool shape = x < 12 && y < 20 && x <= y;
+            const bool disc = (x - 17) * (x - 17) + (y - 29) * (y - 29) <= 81;
+            image->pixels[y * 26 + x] = disc ? colour : shape ? 0xff000000u : 0u;
+        }
+    image->xhot = 1;
+    image->yhot = 1;
+    return XcursorImageLoadCursor(display, image.get());
+}
+
+int runReference() {
+    OwnedDisplay display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "x11_switch_latency: no display\n");
+        return 1;
+    }
+    Display* dpy = display.get();
+    int xkbEvent = 0;
+    int xkbError = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    int opcode = 0;
+    if (!XkbQueryExtension(dpy, &opcode, &xkbEvent, &xkbError, &major, &minor)) {
+        std::fprintf(stderr, "x11_switch_latency: no XKB\n");
+        return 1;
+    }
+    const std::uint32_t colours[4] = {0xff1040c0u, 0xffe02020u, 0xffc02080u, 0xff20a040u};
+    Cursor cursors[4];
+    for (int i = 0; i < 4; ++i)
+        cursors[i] = preparedCursor(dpy, colours[i]);
+    XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
+    XkbStateRec state{};
+    XkbGetState(dpy, XkbUseCoreKbd, &state);
+    XDefineCursor(dpy, DefaultRootWindow(dpy), cursors[state.locked_group & 3]);
+    XFlush(dpy);
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
+    std::signal(SIGINT, [](int) { stopRequested = 1; });
+    while (!stopRequested) {
+        while (XPending(dpy) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == xkbEvent) {
+                const auto* xkb = reinterpret_cast<XkbEvent*>(&event);
+                if (xkb->any.xkb_type == XkbStateNotify) {
+                    XDefineCursor(dpy, DefaultRootWindow(dpy), cursors[xkb->state.locked_group & 3]);
+                    XFlush(dpy);
+                }
+            }
+        }
+        pollfd entry{ConnectionNumber(dpy), POLLIN, 0};
+        ::poll(&entry, 1, 200);
+    }
+    return 0;
+}
+
+// The pixels of the cursor on screen, hashed.
+std::uint64_t screenHash(Display* dpy) {
+    std::unique_ptr<XFixesCursorImage, int (*)(void*)> image(XFixesGetCursorImage(dpy), XFree);
+    if (!image)
+        return 0;
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
+        hash ^= static_cast<std::uint32_t>(image->pixels[i]);
+        hash *= 0x100000001b3ull;
+    }
+    return hash ^ (static_cast<std::uint64_t>(image->width) << 48) ^
+           (static_cast<std::uint64_t>(image->height) << 32);
+}
+
+// Waits up to `timeoutMs` for a display-cursor event; true when one came.
+bool waitForCursorEvent(Display* dpy, int cursorEvent, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        while (XPending(dpy) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == cursorEvent + XFixesCursorNotify)
+                return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd entry{ConnectionNumber(dpy), POLLIN, 0};
+        ::poll(&entry, 1, static_cast<int>(left));
+    }
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+int runMeasure(int switches, int groups, const std::string& label) {
+    OwnedDisplay display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "x11_switch_latency: no display\n");
+        return 1;
+    }
+    Display* dpy = display.get();
+    int cursorEvent = 0;
+    int cursorError = 0;
+    if (!XFixesQueryExtension(dpy, &cursorEvent, &cursorError)) {
+        std::fprintf(stderr, "x11_switch_latency: no XFixes\n");
+        return 1;
+    }
+    XFixesSelectCursorInput(dpy, DefaultRootWindow(dpy), XFixesDisplayCursorNotifyMask);
+    XSync(dpy, False);
+
+    // Start from the first group, whatever was locked before.
+    XkbLockGroup(dpy, XkbUseCoreKbd, 0);
+    XFlush(dpy);
+    while (waitForCursorEvent(dpy, cursorEvent, 500)) {
+    }
+
+    std::vector<double> latencies;
+    int missed = 0;
+    int firstWasFinal = 0;
+    for (int i = 1; i <= switches; ++i) {
+        const auto group = static_cast<unsigned>(i % groups);
+        const auto start = Clock::now();
+        XkbLockGroup(dpy, XkbUseCoreKbd, group);
+        XFlush(dpy);
+        if (!waitForCursorEvent(dpy, cursorEvent, 2000)) {
+            ++missed;
+            continue;
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const std::uint64_t first = screenHash(dpy);
+        // Settle: until the cursor has been still for 0.3 s.
+        while (waitForCursorEvent(dpy, cursorEvent, 300)) {
+        }
+        if (screenHash(dpy) == first)
+            ++firstWasFinal;
+    }
+    if (latencies.empty()) {
+        std::printf("%s: no cursor change seen in %d switches\n", label.c_str(), switches);
+        return 1;
+    }
+    std::printf("%s: switches=%zu missed=%d median=%.2f ms p95=%.2f ms max=%.2f ms firstChangeWasFinal=%d\n",
+                label.c_str(), latencies.size(), missed, percentile(latencies, 0.5),
+                percentile(latencies, 0.95), *std::max_element(latencies.begin(), latencies.end()),
+                firstWasFinal);
+    return missed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "reference") == 0)
+        return runReference();
+    if (argc >= 2 && std::strcmp(argv[1], "measure") == 0) {
+        int switches = 100;
+        int groups = 3;
+        std::string label = "switch";
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--switches")
+                switches = std::max(1, std::atoi(argv[i + 1]));
+            else if (option == "--groups")
+                groups = std::max(2, std::atoi(argv[i + 1]));
+            else if (option == "--label")
+                label = argv[i + 1];
+        }
+        return runMeasure(switches, groups, label);
+    }
+    std::fprintf(
+        stderr, "usage: x11_switch_latency reference | measure [--switches N] [--groups G] [--label TEXT]\n");
+    return 2;
+}
