@@ -106,8 +106,12 @@ QAction* findEntry(const QMenu& menu, const std::string& title) {
 
 } // namespace
 
-std::unique_ptr<QMenu> renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose) {
-    auto rendered = std::make_unique<QMenu>();
+void QMenuDeleter::operator()(QMenu* menu) const {
+    delete menu;
+}
+
+MenuPointer renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose) {
+    MenuPointer rendered(new QMenu());
     addEntries(*rendered, menu, onChoose);
     return rendered;
 }
@@ -136,7 +140,7 @@ MenuDescription readMenu(const QMenu& menu) {
 
 void QtMenuService::setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) {
     if (auto* trayItem = dynamic_cast<QtStatusItem*>(&item))
-        trayItem->setMenu(renderMenu(menu, onChoose));
+        trayItem->setMenu(std::unique_ptr<QMenu>(renderMenu(menu, onChoose).release()));
 }
 
 std::optional<MenuDescription> shownMenu(const StatusItem& item) {

@@ -21,8 +21,14 @@ class QtMenuService final : public MenuService {
     void setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) override;
 };
 
+// Deletes a Qt menu where QMenu is complete, so that users of this header need not include Qt.
+struct QMenuDeleter {
+    void operator()(QMenu* menu) const;
+};
+using MenuPointer = std::unique_ptr<QMenu, QMenuDeleter>;
+
 // The description rendered as a new Qt menu.
-std::unique_ptr<QMenu> renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose);
+MenuPointer renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose);
 
 // What a Qt menu shows, read back from its widgets as a description: titles as the user reads
 // them, separators, check marks, enabled states, the letter of a Ctrl+<letter> shortcut, and
