@@ -88,44 +88,67 @@ Image imageFromArgb(int width, int height, const std::vector<std::uint32_t>& pix
     return *Image::make(width, height, width * 4, AlphaInfo::PremultipliedLast, std::move(bytes));
 }
 
+namespace {
+
+// The source pixels, with their share, that one destination pixel covers along one axis.
+struct Tap {
+    int index;
+    float weight;
+};
+
+std::vector<std::vector<Tap>> areaTaps(int from, int to) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
+    const double step = static_cast<double>(from) / to;
+    for (int d = 0; d < to; ++d) {
+        const double x0 = d * step;
+        const double x1 = x0 + step;
+        double total = 0;
+        for (int source = static_cast<int>(x0); source < from && source < x1; ++source) {
+            const double w = std::min<double>(source + 1, x1) - std::max<double>(source, x0);
+            if (w > 0) {
+                taps[d].push_back({source, static_cast<float>(w)});
+                total += w;
+            }
+        }
+        for (auto& tap : taps[d])
+            tap.weight = static_cast<float>(tap.weight / total);
+    }
+    return taps;
+}
+
+} // namespace
+
 std::vector<std::uint32_t> resampleArgb(const std::vector<std::uint32_t>& pixels, int width, int height,
                                         int newWidth, int newHeight) {
     if (width == newWidth && height == newHeight)
         return pixels;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(newWidth) * newHeight);
-    const double sx = static_cast<double>(width) / newWidth;
-    const double sy = static_cast<double>(height) / newHeight;
-    for (int y = 0; y < newHeight; ++y) {
-        const double y0 = y * sy;
-        const double y1 = y0 + sy;
+    // Box filter, one axis at a time: across the rows into floats, then down the columns.
+    const auto across = areaTaps(width, newWidth);
+    const auto down = areaTaps(height, newHeight);
+    std::vector<float> rows(static_cast<std::size_t>(newWidth) * height * 4);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < newWidth; ++x) {
-            const double x0 = x * sx;
-            const double x1 = x0 + sx;
-            double sum[4] = {0, 0, 0, 0};
-            double total = 0;
-            for (int iy = static_cast<int>(y0); iy < height && iy < y1; ++iy) {
-                const double wy = std::min<double>(iy + 1, y1) - std::max<double>(iy, y0);
-                if (wy <= 0)
-                    continue;
-                for (int ix = static_cast<int>(x0); ix < width && ix < x1; ++ix) {
-                    const double wx = std::min<double>(ix + 1, x1) - std::max<double>(ix, x0);
-                    if (wx <= 0)
-                        continue;
-                    const double w = wx * wy;
-                    const std::uint32_t v = pixels[static_cast<std::size_t>(iy) * width + ix];
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += w * ((v >> (24 - 8 * c)) & 0xff);
-                    total += w;
-                }
+            float* out = &rows[(static_cast<std::size_t>(y) * newWidth + x) * 4];
+            for (const Tap& tap : across[x]) {
+                const std::uint32_t v = pixels[static_cast<std::size_t>(y) * width + tap.index];
+                for (int c = 0; c < 4; ++c)
+                    out[c] += tap.weight * static_cast<float>((v >> (24 - 8 * c)) & 0xff);
+            }
+        }
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(newWidth) * newHeight);
+    for (int y = 0; y < newHeight; ++y)
+        for (int x = 0; x < newWidth; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (const Tap& tap : down[y]) {
+                const float* in = &rows[(static_cast<std::size_t>(tap.index) * newWidth + x) * 4];
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += tap.weight * in[c];
             }
             std::uint32_t v = 0;
-            for (int c = 0; c < 4; ++c) {
-                const double channel = total > 0 ? sum[c] / total : 0;
-                v |= static_cast<std::uint32_t>(std::clamp(std::lround(channel), 0l, 255l)) << (24 - 8 * c);
-            }
+            for (int c = 0; c < 4; ++c)
+                v |= static_cast<std::uint32_t>(std::clamp(sum[c] + 0.5f, 0.0f, 255.0f)) << (24 - 8 * c);
             out[static_cast<std::size_t>(y) * newWidth + x] = v;
         }
-    }
     return out;
 }
 

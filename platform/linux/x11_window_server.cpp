@@ -20,6 +20,7 @@ using x11cursors::PixelCursor;
 
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 16.0f;
+constexpr std::size_t kRecentPixelsKept = 8;
 
 struct ImagesDeleter {
     void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
@@ -91,8 +92,31 @@ void X11WindowServer::applyPendingScale() {
     display_.flush();
 }
 
-std::optional<PixelCursor> X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) const {
-    return x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale_);
+std::shared_ptr<const PixelCursor> X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) {
+    // The same frames are often registered under several identifiers (every arrow alias gets
+    // the one canonical arrow): convert them once.
+    const auto same = [&](const MadePixels& made) {
+        if (made.scale != scale_ || made.frames.size != frames.size ||
+            made.frames.hotSpot != frames.hotSpot || made.frames.frameCount != frames.frameCount ||
+            made.frames.frameDuration != frames.frameDuration ||
+            made.frames.images.size() != frames.images.size())
+            return false;
+        for (std::size_t i = 0; i < frames.images.size(); ++i)
+            if (!made.frames.images[i].isSameObject(frames.images[i]))
+                return false;
+        return true;
+    };
+    if (const auto it = std::find_if(recentPixels_.begin(), recentPixels_.end(), same);
+        it != recentPixels_.end())
+        return it->pixels;
+    auto converted = x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale_);
+    if (!converted)
+        return nullptr;
+    auto pixels = std::make_shared<const PixelCursor>(std::move(*converted));
+    recentPixels_.push_front({frames, scale_, pixels});
+    if (recentPixels_.size() > kRecentPixelsKept)
+        recentPixels_.pop_back();
+    return pixels;
 }
 
 unsigned long X11WindowServer::createCursor(const PixelCursor& pixels) {
@@ -146,17 +170,24 @@ unsigned long X11WindowServer::cursorNamed(const std::string& name) {
 
 cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::CursorFrames frames,
                                             std::int32_t& seed) {
-    const auto pixels = pixelsOf(frames);
-    if (!pixels)
+    if (frames.images.empty())
         return kVDErrorIllegalArgument;
-    registrations_[identifier] = std::move(frames);
     const auto& names = x11cursors::namesForIdentifier(identifier);
+    const bool isShown = names.empty() && namedCursors_.count(identifier) > 0;
+    // Converted only where it shows: most identifiers without X names are only kept.
+    std::shared_ptr<const PixelCursor> pixels;
+    if (!names.empty() || isShown) {
+        pixels = pixelsOf(frames);
+        if (!pixels)
+            return kVDErrorIllegalArgument;
+    }
+    registrations_[identifier] = std::move(frames);
     for (const auto& name : names) {
         nameOwners_[name] = identifier;
         install(name, *pixels, false);
     }
     // An identifier without X names shows under its own name once it was made current.
-    if (names.empty() && namedCursors_.count(identifier) > 0) {
+    if (isShown) {
         nameOwners_[identifier] = identifier;
         install(identifier, *pixels, false);
     }
@@ -217,7 +248,7 @@ cgs::Status X11WindowServer::withSerial(std::int32_t& seed) {
 }
 
 void X11WindowServer::reinstallRegistrations() {
-    std::map<std::string, std::optional<PixelCursor>> made; // by owner
+    std::map<std::string, std::shared_ptr<const PixelCursor>> made; // by owner
     for (const auto& [name, owner] : nameOwners_) {
         const auto registration = registrations_.find(owner);
         if (registration == registrations_.end())

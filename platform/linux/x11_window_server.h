@@ -38,6 +38,7 @@
 #include "platform/linux/x11_display.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,7 +116,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     cgs::Status ready(cgs::ConnectionID connection);
     void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
-    std::optional<x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames) const;
+    // Frames at the pixel size the screen wants now; null when they cannot be shown.
+    std::shared_ptr<const x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames);
     unsigned long createCursor(const x11cursors::PixelCursor& pixels);
     // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
     void install(const std::string& name, const x11cursors::PixelCursor& pixels, bool force);
@@ -149,6 +151,12 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::map<std::string, cgs::CursorFrames> registrations_; // by identifier
     std::map<std::string, std::string> nameOwners_;          // X name -> identifier shown under it
     std::map<std::string, NamedCursor> namedCursors_;        // by X name (or identifier without one)
+    struct MadePixels {
+        cgs::CursorFrames frames;
+        float scale;
+        std::shared_ptr<const x11cursors::PixelCursor> pixels;
+    };
+    std::deque<MadePixels> recentPixels_; // newest first
     cgs::WindowServerBackend* previousBackend_ = nullptr;
 };
 
