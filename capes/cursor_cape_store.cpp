@@ -178,7 +178,11 @@ std::string sanitizeComponent(const std::string& text) {
     if (first == std::string::npos)
         return "unknown";
     const auto last = out.find_last_not_of('-');
-    return out.substr(first, last - first + 1);
+    out = out.substr(first, last - first + 1);
+    // The names of a folder and of its parent are no component of their own.
+    if (out == "." || out == "..")
+        return "unknown";
+    return out;
 }
 
 std::string normalizedCode(const std::string& code) {
@@ -467,7 +471,28 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
         AppLog::error("CursorCapeStore load failed: unreadable file " + path);
         return std::nullopt;
     }
-    const auto root = plist::decode(*bytes);
+    return readCape(*bytes, *name);
+}
+
+std::optional<CursorCapeStore::Cursors> CursorCapeStore::decodeCape(std::span<const std::uint8_t> bytes,
+                                                                    const std::string& languageCode,
+                                                                    const std::string& styleCode) {
+    if (!capesDirectoryURL_) {
+        AppLog::error("CursorCapeStore load failed: capes directory unavailable");
+        return std::nullopt;
+    }
+    const auto name = capeName(languageCode, styleCode);
+    if (!name) {
+        AppLog::error("CursorCapeStore load failed: unreadable file " + capesDirectoryURL_->string());
+        return std::nullopt;
+    }
+    return readCape(bytes, *name);
+}
+
+std::optional<CursorCapeStore::Cursors> CursorCapeStore::readCape(std::span<const std::uint8_t> bytes,
+                                                                  const CapeName& name) {
+    const std::string path = name.location.string();
+    const auto root = plist::decode(bytes);
     const plist::Dictionary* rootDictionary = root ? root->asDictionary() : nullptr;
     const plist::Value* cursorsValue = rootDictionary ? root->find(kCursors) : nullptr;
     const plist::Dictionary* cursorDictionaries = cursorsValue ? cursorsValue->asDictionary() : nullptr;
@@ -475,8 +500,8 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
         AppLog::error("CursorCapeStore load failed: malformed plist " + path);
         return std::nullopt;
     }
-    if (!cape_rules::isCompatible(*rootDictionary, name->language, name->style)) {
-        AppLog::warn("CursorCapeStore load skipped: incompatible metadata " + name->fileName);
+    if (!cape_rules::isCompatible(*rootDictionary, name.language, name.style)) {
+        AppLog::warn("CursorCapeStore load skipped: incompatible metadata " + name.fileName);
         return std::nullopt;
     }
 
@@ -490,7 +515,7 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
         return std::nullopt;
     }
     AppLog::info("CursorCapeStore loaded " + path + " cursors=" + std::to_string(result.size()) +
-                 " bytes=" + std::to_string(bytes->size()));
+                 " bytes=" + std::to_string(bytes.size()));
     return result;
 }
 

@@ -44,6 +44,10 @@ class CursorCapeStore {
                                                   const std::string& styleCode, const Cursors& cursors);
     // The cursors of a usable cape file, by cursor identifier.
     std::optional<Cursors> loadCape(const std::string& languageCode, const std::string& styleCode);
+    // As loadCape, over the bytes of a cape file already in memory; the log lines name the
+    // file the codes lead to.
+    std::optional<Cursors> decodeCape(std::span<const std::uint8_t> bytes, const std::string& languageCode,
+                                      const std::string& styleCode);
     // Deletes every ".cape" entry of the folder and forgets the saved hashes.
     void removeAllCapes();
 
@@ -64,6 +68,7 @@ class CursorCapeStore {
     Graphics& graphics() const;
     std::optional<plist::Value> cursorDictionary(const CursorPayload& cursor);
     std::optional<CursorPayload> readCursor(const plist::Value& value, std::size_t& pixelBudget);
+    std::optional<Cursors> readCape(std::span<const std::uint8_t> bytes, const CapeName& name);
 
     Graphics* graphics_ = nullptr;
     std::optional<std::filesystem::path> capesDirectoryURL_;
@@ -76,7 +81,7 @@ class CursorCapeStore {
 namespace cape_rules {
 
 // Keeps lower-case ASCII letters, digits, ".", "_" and "-"; a run of anything else becomes
-// one "-"; hyphens are trimmed from both ends; nothing left gives "unknown".
+// one "-"; hyphens are trimmed from both ends; nothing left, "." or ".." gives "unknown".
 std::string sanitizeComponent(const std::string& text);
 // ASCII lower-casing followed by sanitizeComponent.
 std::string normalizedCode(const std::string& code);

@@ -2,11 +2,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace vd::plist {
 
@@ -26,6 +28,65 @@ struct NodeDeleter {
 using Node = std::unique_ptr<void, NodeDeleter>;
 
 constexpr int kMaxDepth = 256;
+
+// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing past U+10FFFF. Property-list strings hold nothing else, and
+// libplist's binary writer cuts a string short at the first byte that breaks the rule.
+bool isUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        char32_t scalar = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, scalar = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, scalar = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, scalar = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - at < length)
+            return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            scalar = (scalar << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (scalar < kSmallest[length] || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// libplist keeps a date as 32-bit whole seconds from the reference date and microseconds.
+bool isRepresentableDate(const Date& date) {
+    const double whole = std::floor(date.secondsSinceReferenceDate);
+    return whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max();
+}
+
+// Whether the encoder can write `value` as it is: UTF-8 strings and keys, dates in range.
+bool isRepresentable(const Value& value) {
+    if (const std::string* text = value.asString())
+        return isUtf8(*text);
+    if (const Date* date = value.asDate())
+        return isRepresentableDate(*date);
+    if (const Array* array = value.asArray())
+        return std::all_of(array->begin(), array->end(),
+                           [](const Value& item) { return isRepresentable(item); });
+    if (const Dictionary* dictionary = value.asDictionary())
+        return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& entry) {
+            return isUtf8(entry.first) && isRepresentable(entry.second);
+        });
+    return true;
+}
 
 plist_t toNode(const Value& value) {
     struct Visitor {
@@ -84,6 +145,8 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             return std::nullopt;
         std::string v(s);
         std::free(s);
+        if (!isUtf8(v))
+            return std::nullopt;
         return Value(std::move(v));
     }
     case PLIST_DATA: {
@@ -92,7 +155,8 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         plist_get_data_val(node, &bytes, &length);
         Data v;
         if (bytes && length > 0)
-            v.assign(reinterpret_cast<const std::uint8_t*>(bytes), reinterpret_cast<const std::uint8_t*>(bytes) + length);
+            v.assign(reinterpret_cast<const std::uint8_t*>(bytes),
+                     reinterpret_cast<const std::uint8_t*>(bytes) + length);
         std::free(bytes);
         return Value(std::move(v));
     }
@@ -100,7 +164,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return Value(Date{static_cast<double>(sec) + static_cast<double>(usec) / 1e6});
+        const Date date{static_cast<double>(sec) + static_cast<double>(usec) / 1e6};
+        if (!isRepresentableDate(date))
+            return std::nullopt;
+        return Value(date);
     }
     case PLIST_ARRAY: {
         Array v;
@@ -129,7 +196,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
                 break;
             }
             auto converted = fromNode(item, depth + 1);
-            if (!converted || !key) {
+            if (!converted || !key || !isUtf8(key)) {
                 std::free(key);
                 std::free(it);
                 return std::nullopt;
@@ -197,6 +264,8 @@ bool hasUnreadableStrings(std::span<const std::uint8_t> bytes) {
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> encode(const Value& value, Format format) {
+    if (!isRepresentable(value))
+        return std::nullopt;
     Node node(toNode(value));
     if (!node)
         return std::nullopt;
@@ -208,7 +277,8 @@ std::optional<std::vector<std::uint8_t>> encode(const Value& value, Format forma
         plist_to_xml(static_cast<plist_t>(node.get()), &out, &length);
     if (!out)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(out), reinterpret_cast<std::uint8_t*>(out) + length);
+    std::vector<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(out),
+                                    reinterpret_cast<std::uint8_t*>(out) + length);
     std::free(out);
     return bytes;
 }

@@ -62,12 +62,14 @@ private:
 
 enum class Format { Binary, Xml };
 
-// Binary is the version 1.0 ("bplist00") layout. Nothing only when the value cannot be
-// represented (it always can) or the encoder fails.
+// Binary is the version 1.0 ("bplist00") layout. Nothing when the value cannot be
+// represented (a string or key that is not UTF-8, a date more than 2^31 seconds from the
+// reference date) or the encoder fails.
 std::optional<std::vector<std::uint8_t>> encode(const Value& value, Format format);
 
 // Reads either format (detected from the bytes). Nothing for anything that is not a
-// well-formed property list. `format`, when given, receives the format found.
+// well-formed property list or holds what encode cannot represent. `format`, when given,
+// receives the format found.
 std::optional<Value> decode(std::span<const std::uint8_t> bytes, Format* format = nullptr);
 
 } // namespace vd::plist

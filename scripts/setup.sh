@@ -12,6 +12,7 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
   xvfb x11-xkb-utils x11-utils
   fonts-dejavu-core fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 missing=()

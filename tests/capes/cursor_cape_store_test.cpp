@@ -718,7 +718,10 @@ TEST(CapeRules, SanitizeComponent) {
         {"a--b", "a--b"}, // hyphens of the text are kept as they are
         {"a!-b", "a--b"}, // a replacement then a real hyphen
         {"a!?b", "a-b"},  // one replacement per run
-        {"../", ".."},
+        {"../", "unknown"}, // a folder's own name and its parent's are no component
+        {".", "unknown"},
+        {"-.-", "unknown"},
+        {"...", "..."},
         {"../../etc/passwd", "..-..-etc-passwd"},
         {"/", "unknown"},
         {"a/b\\c", "a-b-c"},

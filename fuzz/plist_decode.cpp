@@ -1,0 +1,29 @@
+// The property-list reader over arbitrary bytes; whatever it accepts can be written in
+// either format and read back as the same value. Dates are the one exception: the XML form
+// keeps whole seconds, the binary one microseconds (the program stores no dates).
+
+#include "fuzz/support/fuzz_host.h"
+#include "platform/property_list.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace vd;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    plist::Format format = plist::Format::Binary;
+    const auto value = plist::decode(std::span(data, size), &format);
+    if (!value)
+        return 0;
+    for (const plist::Format written : {plist::Format::Binary, plist::Format::Xml}) {
+        const auto bytes = plist::encode(*value, written);
+        FUZZ_CHECK(bytes);
+        plist::Format read = written == plist::Format::Binary ? plist::Format::Xml : plist::Format::Binary;
+        const auto back = plist::decode(*bytes, &read);
+        FUZZ_CHECK(back);
+        FUZZ_CHECK(read == written);
+        const double dateTolerance = written == plist::Format::Xml ? 1.0 : 2e-6;
+        FUZZ_CHECK(fuzz::samePropertyList(*back, *value, dateTolerance));
+    }
+    return 0;
+}
