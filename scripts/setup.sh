@@ -10,7 +10,7 @@ packages=(
   libplist-dev
   libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
-  xvfb x11-xkb-utils x11-utils
+  xvfb x11-xkb-utils x11-utils trayer tesseract-ocr
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev
 )
