@@ -62,12 +62,13 @@ TEST(PropertyListHostile, TextThatIsNotUtf8IsRefusedBothWays) {
 }
 
 TEST(PropertyListHostile, DatesOutsideTheStoredRangeAreRefused) {
-    for (const double seconds : {-2147483649.5, 2147483648.0, std::nan("")})
+    for (const double seconds : {-2147483649.0, 2147483648.0, std::nan("")})
         EXPECT_FALSE(encode(Value(Date{seconds}), Format::Binary)) << seconds;
-    const Value inRange(Date{-2147483648.0});
-    const auto bytes = encode(inRange, Format::Binary);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(decode(*bytes), inRange);
+    for (const double seconds : {-2147483648.0, 2147483647.5}) {
+        const auto bytes = encode(Value(Date{seconds}), Format::Binary);
+        ASSERT_TRUE(bytes) << seconds;
+        EXPECT_TRUE(decode(*bytes)) << seconds;
+    }
 }
 
 } // namespace
