@@ -38,7 +38,8 @@ struct LinuxPlatform::Services {
         : process(std::move(process)), folders(this->process->environment()), userDefaults(folders),
           preferences(folders), display(std::move(connection)), graphics(qt::makeQtGraphics()),
           inputSources(*display), inputEvents(*display, [this] { return shell.now(); }),
-          statusBar([this](const std::string& line) { reportHost(systemLog, line); }), updater(alerts) {}
+          statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
+          menus([this] { return !shell.hasTerminated(); }), updater(alerts) {}
 
     std::unique_ptr<LinuxProcess> process;
     LinuxFolders folders;

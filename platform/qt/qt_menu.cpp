@@ -139,8 +139,17 @@ MenuDescription readMenu(const QMenu& menu) {
 }
 
 void QtMenuService::setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) {
-    if (auto* trayItem = dynamic_cast<QtStatusItem*>(&item))
-        trayItem->setMenu(std::unique_ptr<QMenu>(renderMenu(menu, onChoose).release()));
+    auto* trayItem = dynamic_cast<QtStatusItem*>(&item);
+    if (!trayItem)
+        return;
+    ChoiceHandler guarded;
+    if (onChoose)
+        guarded = [onChoose = std::move(onChoose),
+                   isAccepting = isAccepting_](const MenuItemDescription& chosen) {
+            if (!isAccepting || isAccepting())
+                onChoose(chosen);
+        };
+    trayItem->setMenu(std::unique_ptr<QMenu>(renderMenu(menu, guarded).release()));
 }
 
 std::optional<MenuDescription> shownMenu(const StatusItem& item) {

@@ -6,6 +6,7 @@
 
 #include "platform/menu.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,15 @@ namespace vd::qt {
 
 class QtMenuService final : public MenuService {
   public:
+    // Choices are delivered only while `isAccepting` says so (the application is not
+    // terminating), so that a click queued just before a quit does not act after it.
+    explicit QtMenuService(std::function<bool()> isAccepting = {}) : isAccepting_(std::move(isAccepting)) {}
+
     // `item` must be a QtStatusItem; other items are left alone.
     void setMenu(StatusItem& item, const MenuDescription& menu, ChoiceHandler onChoose) override;
+
+  private:
+    std::function<bool()> isAccepting_;
 };
 
 // Deletes a Qt menu where QMenu is complete, so that users of this header need not include Qt.

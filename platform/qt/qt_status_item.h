@@ -22,7 +22,8 @@ using HostReporter = std::function<void(const std::string& line)>;
 
 class QtStatusItem final : public StatusItem {
   public:
-    // The tray icon itself; nothing of it is shown until the first icon arrives.
+    // With `hasTray` (the application has widgets) the item is a tray icon, shown once the
+    // first icon arrives; without, it only keeps its title.
     explicit QtStatusItem(bool hasTray);
     ~QtStatusItem() override;
     QtStatusItem(const QtStatusItem&) = delete;

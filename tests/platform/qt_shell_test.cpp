@@ -283,6 +283,20 @@ TEST(QtMenus, AChosenEntryReachesTheHandlerAfterTheMenuHasClosed) {
     EXPECT_EQ(qt::shownMenu(*item), sampleMenu());
 }
 
+TEST(QtMenus, AChoiceQueuedBeforeTerminationIsNotDeliveredAfterIt) {
+    QtApplication shell;
+    qt::QtStatusBar bar({});
+    auto item = bar.makeStatusItem();
+    qt::QtMenuService menus([&] { return !shell.hasTerminated(); });
+    int chosen = 0;
+    menus.setMenu(*item, sampleMenu(), [&](const MenuItemDescription&) { ++chosen; });
+
+    ASSERT_TRUE(qt::clickShownMenuItem(*item, {"Reapply for current language"}));
+    shell.terminate();
+    shell.runFor(0.05);
+    EXPECT_EQ(chosen, 0);
+}
+
 TEST(QtStatusItems, TheTitleIsTheTooltipAndTheIconKeepsEveryPixelSize) {
     QtApplication shell;
     qt::QtStatusBar bar({});
