@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -134,6 +136,11 @@ std::string hex16(std::uint64_t value) {
     return buffer;
 }
 
+void logLoaded(const std::string& path, std::size_t cursorCount, std::size_t byteCount) {
+    AppLog::info("CursorCapeStore loaded " + path + " cursors=" + std::to_string(cursorCount) +
+                 " bytes=" + std::to_string(byteCount));
+}
+
 std::string errnoDescription(int error) {
     return error != 0 ? std::string(std::strerror(error)) : std::string("unknown error");
 }
@@ -245,6 +252,117 @@ std::uint64_t fnv1a64(std::span<const std::uint8_t> bytes) {
 
 } // namespace cape_rules
 
+namespace cape_memory {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One frame as it goes into a file: the image and its PNG (absent when encoding failed).
+struct EncodedFrame {
+    Image image;
+    std::shared_ptr<const Bytes> png;
+};
+
+// One cursor as it goes into a file: the snapshot's values (its own images unused) and the
+// frames made from the payload's images, in order.
+struct EncodedCursor {
+    CursorSnapshot values;
+    std::vector<EncodedFrame> frames;
+};
+
+// The content of one save and the file it serialises to. The bytes are a function of the
+// content, the cape name (fixed by the key) and the PNG encoder, so equal content saved
+// again under the same key with the same encoder gives these same bytes.
+struct EncodedCape {
+    const Graphics* encoder = nullptr;
+    std::map<std::string, EncodedCursor> cursors;
+    std::shared_ptr<const Bytes> bytes; // absent until serialised
+    std::uint64_t hash = 0;
+    std::size_t cursorCount = 0; // cursors with at least one encoded frame
+};
+
+// The bytes of a cape file and what the reader made of them with one PNG decoder.
+struct DecodedCape {
+    const Graphics* decoder = nullptr;
+    Bytes bytes;
+    CursorCapeStore::Cursors cursors;
+};
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The values a cursor dictionary is built from, compared bit for bit (so -0 and 0 differ,
+// as they do in the file).
+bool sameValues(const CursorSnapshot& a, const CursorSnapshot& b) {
+    return a.frameCount == b.frameCount && sameBits(a.frameDuration, b.frameDuration) &&
+           sameBits(a.hotSpot.x, b.hotSpot.x) && sameBits(a.hotSpot.y, b.hotSpot.y) &&
+           sameBits(a.size.width, b.size.width) && sameBits(a.size.height, b.size.height);
+}
+
+// True when `next` took every PNG from `previous` for the same cursors with the same values,
+// so it serialises to the same bytes. Content with a failed frame is never taken as equal.
+bool sameContent(const EncodedCape& next, const EncodedCape& previous) {
+    if (next.encoder != previous.encoder || next.cursors.size() != previous.cursors.size())
+        return false;
+    return std::equal(
+        next.cursors.begin(), next.cursors.end(), previous.cursors.begin(), [](const auto& a, const auto& b) {
+            return a.first == b.first && sameValues(a.second.values, b.second.values) &&
+                   std::equal(a.second.frames.begin(), a.second.frames.end(), b.second.frames.begin(),
+                              b.second.frames.end(), [](const EncodedFrame& x, const EncodedFrame& y) {
+                                  return x.png && x.png == y.png;
+                              });
+        });
+}
+
+// Encodes every frame of `cursors` as PNG with `encoder`. A frame whose pixels equal the frame
+// at the same place in `previous` (made by the same encoder) takes its PNG, and another copy
+// of an image already encoded in this save takes that PNG; the rest are encoded.
+std::shared_ptr<EncodedCape> encodeCursors(const CursorCapeStore::Cursors& cursors, Graphics& encoder,
+                                           const EncodedCape* previous) {
+    if (previous && previous->encoder != &encoder)
+        previous = nullptr;
+    auto encoded = std::make_shared<EncodedCape>();
+    encoded->encoder = &encoder;
+    std::vector<const EncodedFrame*> madeInThisSave;
+    for (const auto& [identifier, cursor] : cursors) {
+        EncodedCursor& target = encoded->cursors[identifier];
+        target.values = cursor.snapshot;
+        target.values.images.clear();
+        const EncodedCursor* before = nullptr;
+        if (previous) {
+            const auto found = previous->cursors.find(identifier);
+            if (found != previous->cursors.end())
+                before = &found->second;
+        }
+        target.frames.reserve(cursor.images.size());
+        for (std::size_t index = 0; index < cursor.images.size(); ++index) {
+            const Image& image = cursor.images[index];
+            std::shared_ptr<const Bytes> png;
+            if (before && index < before->frames.size() && before->frames[index].png &&
+                before->frames[index].image.samePixels(image)) {
+                png = before->frames[index].png;
+            } else if (const auto copy = std::find_if(
+                           madeInThisSave.begin(), madeInThisSave.end(),
+                           [&](const EncodedFrame* made) { return made->image.isSameObject(image); });
+                       copy != madeInThisSave.end()) {
+                png = (*copy)->png;
+            } else if (auto made = encoder.encodePng(image)) {
+                png = std::make_shared<const Bytes>(std::move(*made));
+            }
+            // Reserved above: the frames stay where they are while the cursor is filled.
+            const EncodedFrame& made = target.frames.emplace_back(EncodedFrame{image, std::move(png)});
+            if (made.png)
+                madeInThisSave.push_back(&made);
+        }
+    }
+    return encoded;
+}
+
+} // namespace
+} // namespace cape_memory
+
 struct CursorCapeStore::CapeName {
     std::string language;   // L
     std::string style;      // S
@@ -313,14 +431,17 @@ std::optional<CursorCapeStore::CapeName> CursorCapeStore::capeName(const std::st
     return name;
 }
 
-std::optional<plist::Value> CursorCapeStore::cursorDictionary(const CursorPayload& cursor) {
+namespace {
+
+// The dictionary of one cursor; nothing when none of its frames was encoded.
+std::optional<plist::Value> cursorDictionary(const cape_memory::EncodedCursor& cursor) {
     plist::Array representations;
-    for (const Image& image : cursor.images)
-        if (auto png = graphics().encodePng(image))
-            representations.emplace_back(plist::Data(std::move(*png)));
+    for (const cape_memory::EncodedFrame& frame : cursor.frames)
+        if (frame.png)
+            representations.emplace_back(plist::Data(*frame.png));
     if (representations.empty())
         return std::nullopt;
-    const CursorSnapshot& snapshot = cursor.snapshot;
+    const CursorSnapshot& snapshot = cursor.values;
     const std::uint64_t frameCount = snapshot.frameCount != 0 ? snapshot.frameCount : representations.size();
     const auto storedFrameCount = static_cast<std::int64_t>(std::min<std::uint64_t>(
         frameCount, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
@@ -333,6 +454,65 @@ std::optional<plist::Value> CursorCapeStore::cursorDictionary(const CursorPayloa
     dictionary[kPointsHigh] = plist::Value(snapshot.size.height);
     dictionary[kRepresentations] = plist::Value(std::move(representations));
     return plist::Value(std::move(dictionary));
+}
+
+} // namespace
+
+template <class Entry>
+std::shared_ptr<const Entry> CursorCapeStore::recall(RememberedByKey<Entry>& remembered,
+                                                     const std::string& key) {
+    const auto found = remembered.find(key);
+    if (found == remembered.end())
+        return nullptr;
+    found->second.lastUse = ++useClock_;
+    return found->second.entry;
+}
+
+template <class Entry>
+void CursorCapeStore::remember(RememberedByKey<Entry>& remembered, const std::string& key,
+                               std::shared_ptr<const Entry> entry) {
+    remembered[key] = Remembered<Entry>{std::move(entry), ++useClock_};
+    while (remembered.size() > kRememberedCapes)
+        remembered.erase(
+            std::min_element(remembered.begin(), remembered.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            }));
+}
+
+bool CursorCapeStore::serializeCape(cape_memory::EncodedCape& cape, const CapeName& name) {
+    plist::Dictionary cursorDictionaries;
+    for (const auto& [identifier, cursor] : cape.cursors)
+        if (auto dictionary = cursorDictionary(cursor))
+            cursorDictionaries.emplace(identifier, std::move(*dictionary));
+    if (cursorDictionaries.empty()) {
+        AppLog::warn("CursorCapeStore save skipped: no serializable cursor frames");
+        return false;
+    }
+    const std::size_t cursorCount = cursorDictionaries.size();
+
+    const plist::Value root(plist::Dictionary{
+        {kAuthor, plist::Value(kFolderName)},
+        {kCapeName, plist::Value(name.capeName)},
+        {kCapeVersion, plist::Value(1.0)},
+        {kCloud, plist::Value(false)},
+        {kCursors, plist::Value(std::move(cursorDictionaries))},
+        {kHiDPI, plist::Value(true)},
+        {kIdentifier, plist::Value(name.identifier)},
+        {kMinimumVersion, plist::Value(2.0)},
+        {kVersion, plist::Value(2.0)},
+        {kPayloadVersionKey, plist::Value(kPayloadVersion)},
+        {kLanguageCodeKey, plist::Value(name.language)},
+        {kStyleCodeKey, plist::Value(name.style)},
+    });
+    auto bytes = plist::encode(root, plist::Format::Binary);
+    if (!bytes) {
+        AppLog::error("CursorCapeStore save failed: property list serialization error");
+        return false;
+    }
+    cape.hash = cape_rules::fnv1a64(*bytes);
+    cape.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    cape.cursorCount = cursorCount;
+    return true;
 }
 
 std::optional<fs::path> CursorCapeStore::saveCape(const std::string& languageCode,
@@ -352,39 +532,24 @@ std::optional<fs::path> CursorCapeStore::saveCape(const std::string& languageCod
         return std::nullopt;
     }
 
-    plist::Dictionary cursorDictionaries;
-    for (const auto& [identifier, cursor] : cursors)
-        if (auto dictionary = cursorDictionary(cursor))
-            cursorDictionaries.emplace(identifier, std::move(*dictionary));
-    if (cursorDictionaries.empty()) {
-        AppLog::warn("CursorCapeStore save skipped: no serializable cursor frames");
+    // Content equal to what was last saved under this key gives the same bytes again: only
+    // new frames are encoded, and only changed content is serialised.
+    std::shared_ptr<const cape_memory::EncodedCape> previous;
+    queue_.sync([&] { previous = recall(encodedCapes_, name->key); });
+    const auto encoded = cape_memory::encodeCursors(cursors, graphics(), previous.get());
+    if (previous && previous->bytes && cape_memory::sameContent(*encoded, *previous)) {
+        encoded->bytes = previous->bytes;
+        encoded->hash = previous->hash;
+        encoded->cursorCount = previous->cursorCount;
+    } else if (!serializeCape(*encoded, *name)) {
         return std::nullopt;
     }
-    const std::size_t cursorCount = cursorDictionaries.size();
-
-    const plist::Value root(plist::Dictionary{
-        {kAuthor, plist::Value(kFolderName)},
-        {kCapeName, plist::Value(name->capeName)},
-        {kCapeVersion, plist::Value(1.0)},
-        {kCloud, plist::Value(false)},
-        {kCursors, plist::Value(std::move(cursorDictionaries))},
-        {kHiDPI, plist::Value(true)},
-        {kIdentifier, plist::Value(name->identifier)},
-        {kMinimumVersion, plist::Value(2.0)},
-        {kVersion, plist::Value(2.0)},
-        {kPayloadVersionKey, plist::Value(kPayloadVersion)},
-        {kLanguageCodeKey, plist::Value(name->language)},
-        {kStyleCodeKey, plist::Value(name->style)},
-    });
-    const auto bytes = plist::encode(root, plist::Format::Binary);
-    if (!bytes) {
-        AppLog::error("CursorCapeStore save failed: property list serialization error");
-        return std::nullopt;
-    }
-    const std::uint64_t hash = cape_rules::fnv1a64(*bytes);
+    const std::vector<std::uint8_t>& bytes = *encoded->bytes;
+    const std::uint64_t hash = encoded->hash;
 
     std::optional<fs::path> result;
     queue_.sync([&] {
+        remember<cape_memory::EncodedCape>(encodedCapes_, name->key, encoded);
         const std::string path = name->location.string();
         std::error_code ignored;
         const auto saved = lastSavedHashes_.find(name->key);
@@ -394,13 +559,13 @@ std::optional<fs::path> CursorCapeStore::saveCape(const std::string& languageCod
             return;
         }
         errno = 0;
-        if (!files::writeAtomically(name->location, *bytes)) {
+        if (!files::writeAtomically(name->location, bytes)) {
             AppLog::error("CursorCapeStore save failed: path=" + path + " error=" + errnoDescription(errno));
             return;
         }
         lastSavedHashes_[name->key] = hash;
-        AppLog::info("CursorCapeStore saved " + path + " cursors=" + std::to_string(cursorCount) +
-                     " bytes=" + std::to_string(bytes->size()) + " hash=" + hex16(hash));
+        AppLog::info("CursorCapeStore saved " + path + " cursors=" + std::to_string(encoded->cursorCount) +
+                     " bytes=" + std::to_string(bytes.size()) + " hash=" + hex16(hash));
         result = name->location;
     });
     return result;
@@ -466,12 +631,28 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
         AppLog::info("CursorCapeStore load skipped: cape missing " + name->fileName);
         return std::nullopt;
     }
-    const auto bytes = files::readAll(name->location, kMaxCapeFileBytes);
+    auto bytes = files::readAll(name->location, kMaxCapeFileBytes);
     if (!bytes) {
         AppLog::error("CursorCapeStore load failed: unreadable file " + path);
         return std::nullopt;
     }
-    return readCape(*bytes, *name);
+
+    // The same bytes read with the same decoder give the same cursors: a file this store has
+    // decoded before and that nobody changed since is not decoded again.
+    Graphics& decoder = graphics();
+    std::shared_ptr<const cape_memory::DecodedCape> known;
+    queue_.sync([&] { known = recall(decodedCapes_, name->key); });
+    if (known && known->decoder == &decoder && known->bytes == *bytes) {
+        logLoaded(path, known->cursors.size(), bytes->size());
+        return known->cursors;
+    }
+    auto result = readCape(*bytes, *name);
+    if (result) {
+        auto decoded = std::make_shared<const cape_memory::DecodedCape>(
+            cape_memory::DecodedCape{&decoder, std::move(*bytes), *result});
+        queue_.sync([&] { remember(decodedCapes_, name->key, std::move(decoded)); });
+    }
+    return result;
 }
 
 std::optional<CursorCapeStore::Cursors> CursorCapeStore::decodeCape(std::span<const std::uint8_t> bytes,
@@ -514,8 +695,7 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::readCape(std::span<cons
         AppLog::warn("CursorCapeStore load result empty: " + path);
         return std::nullopt;
     }
-    AppLog::info("CursorCapeStore loaded " + path + " cursors=" + std::to_string(result.size()) +
-                 " bytes=" + std::to_string(bytes.size()));
+    logLoaded(path, result.size(), bytes.size());
     return result;
 }
 
@@ -540,6 +720,8 @@ void CursorCapeStore::removeAllCapes() {
                 ++removed;
         }
         lastSavedHashes_.clear();
+        encodedCapes_.clear();
+        decodedCapes_.clear();
         AppLog::info("CursorCapeStore removed " + std::to_string(removed) + " cached cape files");
     });
 }

@@ -11,12 +11,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace vd {
+
+namespace cape_memory {
+struct EncodedCape;
+struct DecodedCape;
+} // namespace cape_memory
 
 class CursorCapeStore {
   public:
@@ -58,6 +64,9 @@ class CursorCapeStore {
     static constexpr std::size_t kMaxCapeFileBytes = 32u << 20;
     static constexpr std::size_t kMaxDecodedPixelBytes = 256u << 20;
     static constexpr std::int64_t kPayloadVersion = 5;
+    // How many capes the store keeps in memory (each side: saved and loaded), the most
+    // recently used first.
+    static constexpr std::size_t kRememberedCapes = 8;
 
   private:
     struct CapeName;
@@ -66,14 +75,36 @@ class CursorCapeStore {
     prepareDirectory(std::optional<std::filesystem::path> directory);
     std::optional<CapeName> capeName(const std::string& languageCode, const std::string& styleCode) const;
     Graphics& graphics() const;
-    std::optional<plist::Value> cursorDictionary(const CursorPayload& cursor);
+    // Builds and hashes the file of `cape`; false (logged) when there is nothing to write or
+    // the property list cannot be made.
+    static bool serializeCape(cape_memory::EncodedCape& cape, const CapeName& name);
+    // What the store wrote or read last for one cape key, and when it was last used.
+    template <class Entry> struct Remembered {
+        std::shared_ptr<const Entry> entry;
+        std::uint64_t lastUse = 0;
+    };
+    template <class Entry> using RememberedByKey = std::map<std::string, Remembered<Entry>>;
+    // On queue_: the entry for `key`, marked as used; null when there is none.
+    template <class Entry>
+    std::shared_ptr<const Entry> recall(RememberedByKey<Entry>& remembered, const std::string& key);
+    // On queue_: keeps `entry` for `key`, forgetting the least recently used beyond the limit.
+    template <class Entry>
+    void remember(RememberedByKey<Entry>& remembered, const std::string& key,
+                  std::shared_ptr<const Entry> entry);
     std::optional<CursorPayload> readCursor(const plist::Value& value, std::size_t& pixelBudget);
     std::optional<Cursors> readCape(std::span<const std::uint8_t> bytes, const CapeName& name);
 
     Graphics* graphics_ = nullptr;
     std::optional<std::filesystem::path> capesDirectoryURL_;
     std::map<std::string, std::uint64_t> lastSavedHashes_; // only on queue_
-    SerialQueue queue_{"com.vavedozavedavi.cape.store"};   // last: stops before the rest goes
+    // The PNG frames and file bytes of the content last saved under each cape key, so that
+    // equal content is not encoded again; only on queue_.
+    RememberedByKey<cape_memory::EncodedCape> encodedCapes_;
+    // The cursors decoded from the file bytes last loaded under each cape key, so that the
+    // same bytes are not decoded again; only on queue_.
+    RememberedByKey<cape_memory::DecodedCape> decodedCapes_;
+    std::uint64_t useClock_ = 0;                         // only on queue_
+    SerialQueue queue_{"com.vavedozavedavi.cape.store"}; // last: stops before the rest goes
 };
 
 // The rules the store applies to language and style codes and to stored numbers, exposed
