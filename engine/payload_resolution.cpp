@@ -104,19 +104,18 @@ std::optional<SystemCursorController::ResolvedPayload> SystemCursorController::r
                              " size=" + sizeText(captured->second.size) + " isH=" + boolText(isH) +
                              " isV=" + boolText(isV) + " isDiag=" + boolText(isDiag));
         }
-        auto decorated =
-            CursorRenderer::decoratePayload(captured->second, marker, template_, isH, isV, isDiag);
+        auto decorated = decorations_.decorate(captured->second, marker, template_, isH, isV, isDiag);
         return ResolvedPayload{std::move(decorated.snapshot), std::move(decorated.images),
                                forceTemplatePayloads ? "snapshot-template-safe" : "snapshot", identifier};
     }
 
     if (template_) {
-        auto images = CursorRenderer::fallbackImages(*template_, std::nullopt);
+        auto images = decorations_.undecoratedTemplateImages(*template_);
         if (images.empty())
             return std::nullopt;
         CursorSnapshot synthetic = syntheticSnapshot(*template_);
         synthetic.images = std::move(images);
-        auto decorated = CursorRenderer::decoratePayload(synthetic, marker, template_, false, false, false);
+        auto decorated = decorations_.decorate(synthetic, marker, template_, false, false, false);
         return ResolvedPayload{std::move(decorated.snapshot), std::move(decorated.images), "template",
                                identifier};
     }

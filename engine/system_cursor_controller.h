@@ -5,6 +5,7 @@
 #include "appearance/cursor_marker.h"
 #include "capes/cursor_cape_store.h"
 #include "engine/cursor_snapshot.h"
+#include "engine/decoration_memo.h"
 #include "platform/image.h"
 #include "platform/scheduler.h"
 
@@ -167,6 +168,8 @@ class SystemCursorController {
     bool useCoreSweepActivation_ = false;
     bool useSystemDefinedActivation_ = false;
 
+    // Decorations already drawn, reused by payload resolution for a marker shown before.
+    mutable DecorationMemo decorations_;
     // Delayed passes not yet run (due time, task), cancelled by a restore.
     std::vector<std::pair<double, Scheduler::TaskId>> pendingActivationPasses_;
     // Delayed work holds this weakly; it expires with the controller.
