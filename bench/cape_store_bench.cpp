@@ -1,5 +1,7 @@
-// Saving and loading a cape of 60 cursors: a save that writes, a save of unchanged content
-// (skipped after hashing), and a load.
+// Saving and loading a cape of 60 cursors: a save of new pixels (every frame encoded), a save
+// whose geometry changed (written), a save of unchanged content (skipped), a load of a file
+// the store has not read yet and a load of one it has. CPU time is the whole process's, so
+// the store's queue counts too.
 
 #include "app/app_log.h"
 #include "capes/cursor_cape_store.h"
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,10 +49,10 @@ Image cursorFrame(int seed) {
     return *Image::make(side, side, side * 4, AlphaInfo::PremultipliedLast, std::move(bytes));
 }
 
-CursorCapeStore::Cursors sixtyCursors(double hotSpotX) {
+CursorCapeStore::Cursors sixtyCursors(double hotSpotX, int shade = 0) {
     CursorCapeStore::Cursors cursors;
     for (int i = 0; i < 60; ++i) {
-        std::vector<Image> images{cursorFrame(i)};
+        std::vector<Image> images{cursorFrame(i + shade)};
         CursorSnapshot snapshot{{32, 32}, {hotSpotX, 4}, 1, 0, images};
         cursors.emplace("com.apple.cursor." + std::to_string(i),
                         CursorCapeStore::CursorPayload{snapshot, images});
@@ -77,6 +80,18 @@ struct Setup {
     PngGraphics graphics;
 };
 
+void BM_SaveCapeNewPixels(benchmark::State& state) {
+    Setup setup;
+    CursorCapeStore store(setup.folder / "capes", setup.graphics);
+    const auto first = sixtyCursors(4, 0), second = sixtyCursors(4, 1);
+    bool flip = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.saveCape("en", "letterBadge", flip ? first : second));
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_SaveCapeNewPixels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_SaveCapeChanged(benchmark::State& state) {
     Setup setup;
     CursorCapeStore store(setup.folder / "capes", setup.graphics);
@@ -87,7 +102,7 @@ void BM_SaveCapeChanged(benchmark::State& state) {
         flip = !flip;
     }
 }
-BENCHMARK(BM_SaveCapeChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCapeChanged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SaveCapeUnchanged(benchmark::State& state) {
     Setup setup;
@@ -97,7 +112,7 @@ void BM_SaveCapeUnchanged(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store.saveCape("en", "letterBadge", cursors));
 }
-BENCHMARK(BM_SaveCapeUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCapeUnchanged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_LoadCape(benchmark::State& state) {
     Setup setup;
@@ -117,7 +132,32 @@ void BM_LoadCape(benchmark::State& state) {
         benchmark::DoNotOptimize(loaded);
     }
 }
-BENCHMARK(BM_LoadCape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCape)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Every load by a store that has not read the file before: everything is decoded.
+void BM_LoadCapeFirstRead(benchmark::State& state) {
+    Setup setup;
+    if (!CursorCapeStore(setup.folder / "capes", setup.graphics)
+             .saveCape("en", "letterBadge", sixtyCursors(4))) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<CursorCapeStore>(setup.folder / "capes", setup.graphics);
+        state.ResumeTiming();
+        auto loaded = store->loadCape("en", "letterBadge");
+        if (!loaded || loaded->size() != 60) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadCapeFirstRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

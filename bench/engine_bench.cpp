@@ -1,6 +1,7 @@
 // The cursor controller on the simulated window server (about 60 cursor identifiers):
 // construction, a full apply, a light apply (language change only) and a restore. The light
-// apply also reports how many window-server calls it makes.
+// apply also reports how many window-server calls it makes. CPU time is the whole process's,
+// so the cape store's queue and the log writer count too.
 
 #include "app/app_log.h"
 #include "capes/cursor_cape_store.h"
@@ -80,7 +81,7 @@ void construction(benchmark::State& state) {
     }
     state.counters["identifiers"] = static_cast<double>(identifiers);
 }
-BENCHMARK(construction)->Unit(benchmark::kMillisecond);
+BENCHMARK(construction)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Alternating styles, so that every apply is a full one (hard reset, display refresh, scale,
 // delayed passes) and decorates every identifier afresh.
@@ -103,7 +104,7 @@ void fullApply(benchmark::State& state) {
     state.counters["identifiers"] = static_cast<double>(controller.allIdentifiers().size());
     state.counters["serverCallsPerApply"] = calls / static_cast<double>(state.iterations());
 }
-BENCHMARK(fullApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullApply)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Same style, alternating languages: the light refresh of a layout switch.
 void lightApply(benchmark::State& state) {
@@ -130,7 +131,23 @@ void lightApply(benchmark::State& state) {
     state.counters["serverCallsPerApply"] = calls / iterations;
     state.counters["registrationCallsPerApply"] = registrations / iterations;
 }
-BENCHMARK(lightApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(lightApply)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Same style, a language never shown before at every apply: nothing cached on disk or in
+// memory, so the whole set is encoded and written (the first switch to a layout).
+void lightApplyNewLanguage(benchmark::State& state) {
+    Bench bench;
+    auto& controller = bench.makeController();
+    controller.apply(Bench::marker("En"), std::string("en"), std::string("letterBadge"));
+    bench.settle();
+    std::size_t round = 0;
+    for (auto _ : state) {
+        const std::string language = "x" + std::to_string(round++);
+        if (!controller.apply(Bench::marker(language), language, std::string("letterBadge")))
+            state.SkipWithError("apply failed");
+    }
+}
+BENCHMARK(lightApplyNewLanguage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void restore(benchmark::State& state) {
     Bench bench;
@@ -148,7 +165,7 @@ void restore(benchmark::State& state) {
     }
     state.counters["serverCallsPerRestore"] = calls / static_cast<double>(state.iterations());
 }
-BENCHMARK(restore)->Unit(benchmark::kMillisecond);
+BENCHMARK(restore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
