@@ -258,7 +258,7 @@ TEST_F(ProgramOnScreenTest, AnotherClientsIBeamAndHandLoadedByNameAreDecorated) 
         const Cursor cursor = XcursorLibraryLoadCursor(client, cursorName);
         Atom name = None;
         if (cursor != None)
-            XFixesGetCursorName(client, cursor, &name);
+            XFree(const_cast<char*>(XFixesGetCursorName(client, cursor, &name)));
         XDefineCursor(client, window, cursor);
         XMapWindow(client, window);
         XSync(client, False);

@@ -256,7 +256,7 @@ class X11WindowServerTest : public test::XvfbTest {
         Cursor cursor = XcursorLibraryLoadCursor(look(), cursorName.c_str());
         ASSERT_NE(cursor, None);
         Atom name = None;
-        XFixesGetCursorName(look(), cursor, &name);
+        XFree(const_cast<char*>(XFixesGetCursorName(look(), cursor, &name)));
         if (name == None)
             XFixesSetCursorName(look(), cursor, cursorName.c_str());
         XDefineCursor(look(), clientWindow, cursor);
