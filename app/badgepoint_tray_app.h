@@ -46,6 +46,8 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     // --- Application hooks -------------------------------------------------------------
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
+    // The display is gone with the loop: puts back the user's Accessibility values only.
+    void applicationWillExitAbruptly() override;
 
     // --- Refresh-and-apply cycle ---------------------------------------------------------
     // Detects the current language and applies its marker when forced or when the language

@@ -87,4 +87,10 @@ void BadgepointTrayApp::applicationWillTerminate() {
     platform_.scheduler().runFor(0.15);
 }
 
+void BadgepointTrayApp::applicationWillExitAbruptly() {
+    AppLog::warn("VavedozaveDavi exiting without orderly termination; restoring Accessibility settings only");
+    accessibilityAppearanceController_.restoreOriginalAppearanceIfNeeded();
+    AppLog::flush();
+}
+
 } // namespace vd

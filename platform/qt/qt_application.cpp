@@ -17,6 +17,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 #include <csignal>
 #include <map>
 #include <stdexcept>
@@ -29,6 +31,9 @@ namespace {
 // The write end of the signal pipe of the shell that watches signals; read in signal context.
 std::atomic<int> signalPipe{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free descriptor");
+
+// The shell whose event loop is running, for the process's exit handlers.
+std::atomic<QtApplication*> runningShell{nullptr};
 
 extern "C" void forwardSignalToShell(int signal) {
     const int savedErrno = errno;
@@ -124,6 +129,8 @@ QtApplication::QtApplication() : impl_(std::make_unique<Impl>()) {
 }
 
 QtApplication::~QtApplication() {
+    QtApplication* self = this;
+    runningShell.compare_exchange_strong(self, nullptr);
     QObject::disconnect(impl_->quitConnection);
     QObject::disconnect(impl_->beforeWaitingConnection);
     for (const auto& [signal, action] : impl_->previousActions)
@@ -213,7 +220,22 @@ void QtApplication::run() {
         delegate_->applicationDidFinishLaunching();
     if (stopRequested_)
         return;
+    static std::once_flag exitHandlerInstalled;
+    std::call_once(exitHandlerInstalled, [] { std::atexit(&QtApplication::onProcessExit); });
+    runningShell.store(this);
     QCoreApplication::exec();
+    QtApplication* self = this;
+    runningShell.compare_exchange_strong(self, nullptr);
+}
+
+void QtApplication::onProcessExit() {
+    QtApplication* shell = runningShell.exchange(nullptr);
+    if (!shell || shell->terminating_)
+        return;
+    shell->terminating_ = true;
+    shell->stopRequested_ = true;
+    if (shell->delegate_)
+        shell->delegate_->applicationWillExitAbruptly();
 }
 
 void QtApplication::terminate() {

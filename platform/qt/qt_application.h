@@ -44,7 +44,9 @@ class QtApplication final : public Scheduler, public Application {
     void setDelegate(ApplicationDelegate* delegate) override { delegate_ = delegate; }
     // Recorded only: a tray program never has a taskbar entry or a main menu here.
     void setActivationPolicy(ActivationPolicy policy) override { activationPolicy_ = policy; }
-    // Calls the did-finish-launching hook, then runs Qt's event loop until terminate().
+    // Calls the did-finish-launching hook, then runs Qt's event loop until terminate(). Should
+    // the process exit while the loop runs (Qt calls exit() when its X11 connection breaks),
+    // the delegate's exit-abruptly hook runs from the process's exit handlers.
     void run() override;
     // Runs the will-terminate hook exactly once, then ends every running event loop (a modal
     // dialog's too). Qt's own quit (the session ending) reaches this as well.
@@ -72,6 +74,7 @@ class QtApplication final : public Scheduler, public Application {
   private:
     struct Impl;
     void dispatchSignals();
+    static void onProcessExit();
 
     std::unique_ptr<Impl> impl_;
     ApplicationDelegate* delegate_ = nullptr;
