@@ -17,10 +17,10 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <mutex>
 #include <csignal>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 

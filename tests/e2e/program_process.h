@@ -41,9 +41,10 @@ class ProgramProcess {
 
     // Starts `program` with DISPLAY=`displayName`, HOME and XDG folders under `home`, and the
     // test's environment otherwise (Qt's platform choice and the program's own variables left
-    // out). False when it could not be started.
-    bool start(const std::string& program, const std::string& displayName,
-               const std::filesystem::path& home) {
+    // out). Entries of `overrides` ("NAME=value") replace those of the same name. False when it
+    // could not be started.
+    bool start(const std::string& program, const std::string& displayName, const std::filesystem::path& home,
+               const std::vector<std::string>& overrides = {}) {
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
         outputPath_ = home / "program-output.txt";
@@ -58,6 +59,11 @@ class ProgramProcess {
                 name != "QT_QPA_PLATFORM" && name.rfind("BADGEPOINT_", 0) != 0 &&
                 name.rfind("GTEST_", 0) != 0)
                 environment.push_back(text);
+        }
+        for (const auto& entry : overrides) {
+            const auto name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            environment.push_back(entry);
         }
         std::vector<char*> envp;
         for (auto& entry : environment)

@@ -1,0 +1,259 @@
+// Faults made from outside against the built program on a virtual display: folders and files it
+// cannot use, a full disk, settings files full of garbage, a display that goes away, and a kill
+// while the Accessibility override is in force. The program keeps decorating where it can,
+// logs what went wrong, and leaves the user's cursors and Accessibility values as they were.
+//
+// The read-only folder and the full disk are small tmpfs mounts; where mounting is not allowed
+// (not root) those cases are skipped with a message.
+
+#include "tests/e2e/program_on_screen.h"
+
+#include "platform/property_list.h"
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+namespace vd::test {
+namespace {
+
+// The user's pointer colours customised in the Accessibility settings, with a key the program
+// does not manage.
+constexpr const char* kCustomisedAccessibility =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<plist version=\"1.0\"><dict>"
+    "<key>cursorIsCustomized</key><true/>"
+    "<key>cursorFill</key><dict><key>red</key><real>1</real><key>green</key><real>0.2</real></dict>"
+    "<key>mouseDriverCursorSize</key><real>1.5</real>"
+    "</dict></plist>\n";
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A tmpfs mounted over a folder until the object goes.
+class TmpfsMount {
+  public:
+    // Nothing, with the reason in `problem`, when it cannot be mounted.
+    static std::unique_ptr<TmpfsMount> mount(const std::filesystem::path& folder, const std::string& options,
+                                             unsigned long flags, std::string& problem) {
+        std::filesystem::create_directories(folder);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+            problem = "cannot mount a tmpfs (" + std::string(std::strerror(errno)) + "); needs root";
+            return nullptr;
+        }
+        return std::unique_ptr<TmpfsMount>(new TmpfsMount(folder));
+    }
+    ~TmpfsMount() { ::umount2(folder_.c_str(), MNT_DETACH); }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+  private:
+    explicit TmpfsMount(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::filesystem::path folder_;
+};
+
+class ProgramFaultTest : public ProgramOnScreenTest {
+  protected:
+    void SetUp() override {
+        ProgramOnScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeBytes(accessibilityFile(), kCustomisedAccessibility);
+    }
+
+    void TearDown() override {
+        mounts.clear();
+        ProgramOnScreenTest::TearDown();
+    }
+
+    std::filesystem::path configFolder() const { return programHome() / "config" / "VavedozaveDavi"; }
+    std::filesystem::path accessibilityFile() const {
+        return configFolder() / "preferences" / "com.apple.universalaccess.plist";
+    }
+    std::filesystem::path dataFolder() const { return programHome() / "data"; }
+    std::filesystem::path backupFile() const {
+        return dataFolder() / "VavedozaveDavi" / "cursor_accessibility_backup.plist";
+    }
+
+    // The Accessibility settings as the user's other programs read them.
+    std::optional<plist::Value> accessibilityValues() const {
+        const std::string bytes = readBytes(accessibilityFile());
+        return plist::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+    bool overrideInForce() const {
+        const auto values = accessibilityValues();
+        const plist::Value* customised = values ? values->find("cursorIsCustomized") : nullptr;
+        return customised && *customised == plist::Value(false);
+    }
+
+    bool mountTmpfs(const std::filesystem::path& folder, const std::string& options, unsigned long flags,
+                    std::string& problem) {
+        auto mounted = TmpfsMount::mount(folder, options, flags, problem);
+        if (!mounted)
+            return false;
+        mounts.push_back(std::move(mounted));
+        return true;
+    }
+
+    // The lines of the program's log, in order.
+    static std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        std::ifstream log(kProgramLog);
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Runs the program through a launch, a layout switch and SIGTERM, expecting each of
+    // `expectedLines` in its log (unless `readLog` is false) and the own arrow back at the end.
+    void runThroughAFault(const std::vector<std::vector<std::string>>& expectedLines, bool readLog = true) {
+        auto program = launchUntilBadged(readLog);
+        for (const auto& pieces : expectedLines)
+            EXPECT_TRUE(waitForLogLine(pieces, *program)) << "no log line with " << pieces.front();
+        switchTo(1, readLog ? look() : waitUntilSettled());
+        EXPECT_TRUE(program->isRunning());
+        stopWith(*program, SIGTERM, "SIGTERM");
+    }
+
+    // The user's Accessibility values are as they were before the run and no backup is left.
+    void expectAccessibilityAsBefore(const std::optional<plist::Value>& before) {
+        EXPECT_EQ(accessibilityValues(), before) << readBytes(accessibilityFile());
+        EXPECT_FALSE(std::filesystem::exists(backupFile()));
+    }
+
+    std::vector<std::unique_ptr<TmpfsMount>> mounts;
+};
+
+TEST_F(ProgramFaultTest, ACapesFolderThatCannotBeWrittenOnlyLosesTheCache) {
+    std::string problem;
+    if (!mountTmpfs(dataFolder() / "VavedozaveDavi" / "capes", "size=1m", MS_RDONLY, problem))
+        GTEST_SKIP() << problem;
+    const auto before = accessibilityValues();
+    runThroughAFault({{"CursorCapeStore save failed", "Read-only file system"},
+                      {"Accessibility cursor override active=true"}});
+    expectAccessibilityAsBefore(before);
+}
+
+TEST_F(ProgramFaultTest, AnApplicationSupportFolderThatIsAFileMeansNoCacheAndNoOverride) {
+    writeBytes(programHome() / "not-a-folder", "a file where the data folder should be\n");
+    environment = {"XDG_DATA_HOME=" + (programHome() / "not-a-folder").string()};
+    const auto bytesBefore = readBytes(accessibilityFile());
+    runThroughAFault({{"CursorCapeStore init failed: unable to create directory"},
+                      {"Skipped temporary cursor accessibility override: no backup of the current settings"},
+                      {"Accessibility cursor override active=false"}});
+    // Without a place for the backup the settings are never touched.
+    EXPECT_EQ(readBytes(accessibilityFile()), bytesBefore);
+    EXPECT_EQ(readBytes(programHome() / "not-a-folder"), "a file where the data folder should be\n");
+}
+
+TEST_F(ProgramFaultTest, AFullDiskLeavesNoHalfWrittenFilesAndTheSettingsUntouched) {
+    std::string problem;
+    if (!mountTmpfs(dataFolder(), "size=256k", 0, problem))
+        GTEST_SKIP() << problem;
+    {
+        std::ofstream filler(dataFolder() / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 1024 && filler.write(block.data(), block.size()); ++i)
+            filler.flush();
+    }
+    const auto bytesBefore = readBytes(accessibilityFile());
+    runThroughAFault(
+        {{"Failed to persist cursor accessibility backup"},
+         {"Skipped temporary cursor accessibility override: no backup of the current settings"}});
+    EXPECT_EQ(readBytes(accessibilityFile()), bytesBefore);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder()))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().lexically_relative(dataFolder()).string());
+    EXPECT_EQ(files, std::vector<std::string>{"filler"});
+}
+
+TEST_F(ProgramFaultTest, GarbageSettingsFilesAreReadAsEmptyAndKept) {
+    const std::string garbageAccessibility("\x00\xff<plist><dict><key>cursorIsCustomized", 38);
+    const std::string garbageDefaults("bplist00\x01\x02\x03 not a property list", 29);
+    writeBytes(accessibilityFile(), garbageAccessibility);
+    writeBytes(configFolder() / "defaults.plist", garbageDefaults);
+    runThroughAFault({{"Accessibility cursor override active=false"}});
+    EXPECT_EQ(readBytes(accessibilityFile()), garbageAccessibility);
+    EXPECT_EQ(readBytes(configFolder() / "defaults.plist"), garbageDefaults);
+}
+
+TEST_F(ProgramFaultTest, ALogFileThatCannotBeWrittenChangesNothingElse) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(kProgramLog, ignored))
+        std::filesystem::remove(kProgramLog, ignored);
+    ASSERT_TRUE(std::filesystem::create_directory(kProgramLog) || std::filesystem::is_directory(kProgramLog));
+    struct RemoveAtEnd {
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            std::filesystem::remove(kProgramLog, ignored);
+        }
+    } removeAtEnd;
+    const auto before = accessibilityValues();
+    runThroughAFault({}, /*readLog=*/false);
+    expectAccessibilityAsBefore(before);
+    EXPECT_TRUE(std::filesystem::is_empty(kProgramLog));
+}
+
+TEST_F(ProgramFaultTest, WhenTheDisplayGoesAwayTheProgramEndsAndPutsTheAccessibilityValuesBack) {
+    std::string problem;
+    auto display = XvfbServer::start(problem);
+    ASSERT_TRUE(display) << problem;
+    const auto before = accessibilityValues();
+    auto program = launch(display->displayName());
+    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+        << program->output();
+    ASSERT_TRUE(overrideInForce());
+
+    display.reset(); // the X server ends; its clients' connections break
+    const auto status = program->waitForExit(kExitTimeout);
+    ASSERT_TRUE(status) << "the program outlived its display\n" << program->output();
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
+                                    << "\n"
+                                    << program->output();
+    expectAccessibilityAsBefore(before);
+}
+
+TEST_F(ProgramFaultTest, AfterAKillDuringTheOverrideTheNextLaunchPutsTheUsersValuesBackFirst) {
+    const auto before = accessibilityValues();
+    auto program = launchUntilBadged();
+    ASSERT_TRUE(overrideInForce());
+    ASSERT_TRUE(program->signal(SIGKILL));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout));
+    // Nothing ran at the kill: the override is still in force and the backup holds the values.
+    EXPECT_TRUE(overrideInForce());
+    ASSERT_TRUE(std::filesystem::exists(backupFile()));
+
+    lookAgain();
+    auto next = launch();
+    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *next)) << next->output();
+    const auto lines = logLines();
+    const auto lineWith = [&](const std::string& piece) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(piece) != std::string::npos; });
+    };
+    const auto recovered = lineWith("Recovered pending cursor accessibility backup from previous run");
+    ASSERT_NE(recovered, lines.end());
+    ASSERT_NE(std::next(recovered), lines.end());
+    EXPECT_NE(std::next(recovered)->find("Cursor accessibility values applied"), std::string::npos)
+        << *std::next(recovered);
+    EXPECT_NE(std::next(recovered)->find("applied=true"), std::string::npos) << *std::next(recovered);
+    // Only the window-server binding's start comes before the recovery.
+    for (auto it = lines.begin(); it != recovered; ++it)
+        EXPECT_NE(it->find("CGSRuntime initialized"), std::string::npos) << "before the recovery: " << *it;
+
+    stopWith(*next, SIGTERM, "SIGTERM");
+    expectAccessibilityAsBefore(before);
+}
+
+} // namespace
+} // namespace vd::test
