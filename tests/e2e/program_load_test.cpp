@@ -1,0 +1,121 @@
+// The built program under load: a thousand layout switches as fast as the X server takes them.
+// Its resident memory stays flat, its log grows by the usual lines of a switch only, and when
+// the switching stops the arrow shows the badge of the last layout.
+
+#include "tests/e2e/program_on_screen.h"
+
+#include <map>
+#include <regex>
+#include <set>
+
+namespace vd::test {
+namespace {
+
+// Resident memory of `pid` in KiB; 0 when it cannot be read.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+std::vector<std::string> logLinesFrom(std::size_t first) {
+    std::vector<std::string> lines;
+    std::ifstream log(kProgramLog);
+    std::size_t index = 0;
+    for (std::string line; std::getline(log, line); ++index)
+        if (index >= first)
+            lines.push_back(line);
+    return lines;
+}
+
+// A log line without its time stamp and with every number and value after "=" left out: the
+// kind of line it is.
+std::string lineKind(const std::string& line) {
+    static const std::regex stamp(R"(^\S+ )");
+    static const std::regex values(R"(=\S*)");
+    static const std::regex numbers(R"([0-9]+(\.[0-9]+)?)");
+    std::string kind = std::regex_replace(line, stamp, "", std::regex_constants::format_first_only);
+    kind = std::regex_replace(kind, values, "=");
+    return std::regex_replace(kind, numbers, "#");
+}
+
+class ProgramLoadTest : public ProgramOnScreenTest {
+  protected:
+    // Switches `count` times through the three layouts, ending on `last`.
+    void switchRapidly(int count, int last) {
+        for (int i = count - 1; i >= 0; --i)
+            ASSERT_TRUE(user->lockKeyboardGroup((last + i) % 3));
+        user->sync();
+    }
+};
+
+TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLastBadge) {
+    auto program = launchUntilBadged();
+    const std::vector<CursorPicture> badges = [&] {
+        const auto english = look();
+        const auto russian = switchTo(1, english);
+        return std::vector<CursorPicture>{english, russian, switchTo(2, russian)};
+    }();
+    // A first round fills whatever the program keeps for the three badges; the kinds of log
+    // line it writes are those a switch may write.
+    const std::size_t warmUpLines = logLinesFrom(0).size();
+    for (int i = 0; i < 30; ++i)
+        switchTo(i % 3, badges[(i + 2) % 3]);
+    waitUntilSettled();
+    const auto warmUp = logLinesFrom(warmUpLines);
+    std::set<std::string> switchKinds;
+    for (const auto& line : warmUp)
+        switchKinds.insert(lineKind(line));
+    const std::size_t linesPerSwitch = warmUp.size() / 30 + 1;
+    const long residentBefore = residentKiB(program->pid());
+    const std::size_t linesBefore = logLinesFrom(0).size();
+    ASSERT_GT(residentBefore, 0);
+
+    // Each switch waits for its badge on screen, so every one of them is applied.
+    for (int i = 30; i < 1030 && !HasFailure(); ++i)
+        switchTo(i % 3, badges[(i + 2) % 3]);
+    const long residentAfterPaced = residentKiB(program->pid());
+    // Then a burst that does not wait: the program may take it as fewer changes, but it ends
+    // on the last layout.
+    switchRapidly(1000, 2);
+    CursorPicture last;
+    EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return p.samePicture(badges[2]); },
+                              kSwitchTimeoutMs, &last))
+        << "after the burst the screen shows " << describe(last);
+    EXPECT_TRUE(waitUntilSettled().samePicture(badges[2]));
+    ASSERT_TRUE(program->isRunning()) << program->output();
+    const long residentAfter = residentKiB(program->pid());
+
+    // Flat: well under a kibibyte per switch, allocator noise included.
+    EXPECT_LT(residentAfterPaced - residentBefore, 1024)
+        << "resident memory went from " << residentBefore << " KiB to " << residentAfterPaced << " KiB";
+    EXPECT_LT(residentAfter - residentBefore, 1024)
+        << "resident memory went from " << residentBefore << " KiB to " << residentAfter << " KiB";
+
+    // The log grew by the kinds of line a switch writes, as many as the switches applied write.
+    const auto added = logLinesFrom(linesBefore);
+    std::map<std::string, std::size_t> kinds;
+    for (const auto& line : added)
+        ++kinds[lineKind(line)];
+    std::string report;
+    for (const auto& [kind, count] : kinds)
+        report += std::to_string(count) + "  " + kind + "\n";
+    for (const auto& [kind, count] : kinds)
+        EXPECT_TRUE(switchKinds.contains(kind)) << "not a line of a switch: " << kind;
+    const auto applies =
+        static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const std::string& line) {
+            return line.find("Apply requested trigger=") != std::string::npos;
+        }));
+    EXPECT_GE(applies, 1000u);
+    EXPECT_LE(applies, 2000u);
+    EXPECT_LE(added.size(), (applies + 1) * linesPerSwitch) << report;
+    std::cout << "resident KiB " << residentBefore << " -> " << residentAfterPaced << " -> " << residentAfter
+              << "; " << added.size() << " log lines for " << applies << " applies\n";
+
+    stopWith(*program, SIGTERM, "SIGTERM");
+}
+
+} // namespace
+} // namespace vd::test
