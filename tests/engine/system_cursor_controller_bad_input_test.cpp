@@ -187,5 +187,60 @@ TEST_F(SystemCursorBadInputTest, ErrorCodesFromActivationAreOnlyLogged) {
     EXPECT_FALSE(c.restoreOriginal()) << "the hard reset failed";
 }
 
+// Each entry point missing in turn, and each failing with an error code: a whole run (start,
+// apply, its delayed passes, restore) ends without a crash or a window-server object kept, a
+// missing entry point is never called, and a restore reported as done leaves no decorated
+// picture on screen or under any name.
+TEST_F(SystemCursorBadInputTest, EachEntryPointMissingOrFailingInTurnLeavesNoDecoratedCursorAfterARestore) {
+    const auto liveAtStart = VDLiveObjectCount();
+    for (const bool missing : {true, false}) {
+        for (const char* entryPoint : cgs::entryPointNames) {
+            SCOPED_TRACE(std::string(missing ? "missing " : "failing ") + entryPoint);
+            {
+                sim::SimWindowServer localServer;
+                if (missing)
+                    localServer.omit({entryPoint});
+                else
+                    localServer.failWith(entryPoint, 1001);
+                CGSRuntime runtime(localServer.resolver(), {});
+                auto c = std::make_unique<SystemCursorController>(runtime, capeStore());
+                capeStore().removeAllCapes();
+
+                const auto before = localServer.registeredCursors;
+                const bool applied =
+                    c->apply(letterMarker("En"), std::string("en"), std::string("letterBadge"));
+                settle();
+                std::vector<Image> decorated;
+                for (const auto& [name, frames] : localServer.registeredCursors) {
+                    const auto was = before.find(name);
+                    if (!frames.images.empty() &&
+                        (was == before.end() || was->second.images.empty() ||
+                         !frames.images.front().samePixels(was->second.images.front())))
+                        decorated.push_back(frames.images.front());
+                }
+                EXPECT_EQ(applied, !decorated.empty());
+
+                const bool restored = c->restoreOriginal();
+                settle();
+                if (restored) {
+                    const auto isDecorated = [&](const Image& image) {
+                        return std::any_of(decorated.begin(), decorated.end(),
+                                           [&](const Image& d) { return d.samePixels(image); });
+                    };
+                    for (const auto& [name, frames] : localServer.registeredCursors)
+                        EXPECT_FALSE(!frames.images.empty() && isDecorated(frames.images.front())) << name;
+                    EXPECT_FALSE(!localServer.shown.frames.images.empty() &&
+                                 isDecorated(localServer.shown.frames.images.front()));
+                }
+                if (missing) {
+                    EXPECT_TRUE(localServer.callsTo(entryPoint).empty());
+                }
+                c.reset();
+            }
+            EXPECT_EQ(VDLiveObjectCount(), liveAtStart);
+        }
+    }
+}
+
 } // namespace
 } // namespace vd
