@@ -5,7 +5,6 @@
 #include "tests/e2e/program_on_screen.h"
 
 #include <map>
-#include <regex>
 #include <set>
 
 namespace vd::test {
@@ -33,12 +32,23 @@ std::vector<std::string> logLinesFrom(std::size_t first) {
 // A log line without its time stamp and with every number and value after "=" left out: the
 // kind of line it is.
 std::string lineKind(const std::string& line) {
-    static const std::regex stamp(R"(^\S+ )");
-    static const std::regex values(R"(=\S*)");
-    static const std::regex numbers(R"([0-9]+(\.[0-9]+)?)");
-    std::string kind = std::regex_replace(line, stamp, "", std::regex_constants::format_first_only);
-    kind = std::regex_replace(kind, values, "=");
-    return std::regex_replace(kind, numbers, "#");
+    const auto space = line.find(' ');
+    std::string kind;
+    bool inValue = false;
+    bool inNumber = false;
+    for (std::size_t i = space == std::string::npos ? 0 : space + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inValue && c != ' ')
+            continue;
+        inValue = c == '=';
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inNumber)
+            kind += '#';
+        inNumber = digit || (inNumber && c == '.');
+        if (!inNumber)
+            kind += c;
+    }
+    return kind;
 }
 
 class ProgramLoadTest : public ProgramOnScreenTest {
