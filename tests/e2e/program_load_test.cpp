@@ -10,6 +10,21 @@
 namespace vd::test {
 namespace {
 
+// Under a sanitizer the program holds freed memory back (AddressSanitizer's quarantine) and
+// keeps shadow memory, so its resident memory grows without any leak; LeakSanitizer checks
+// for leaks there instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+
 // Resident memory of `pid` in KiB; 0 when it cannot be read.
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -99,10 +114,12 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     const long residentAfter = residentKiB(program->pid());
 
     // Flat: well under a kibibyte per switch, allocator noise included.
-    EXPECT_LT(residentAfterPaced - residentBefore, 1024)
-        << "resident memory went from " << residentBefore << " KiB to " << residentAfterPaced << " KiB";
-    EXPECT_LT(residentAfter - residentBefore, 1024)
-        << "resident memory went from " << residentBefore << " KiB to " << residentAfter << " KiB";
+    if (kResidentMemoryIsMeaningful) {
+        EXPECT_LT(residentAfterPaced - residentBefore, 1024)
+            << "resident memory went from " << residentBefore << " KiB to " << residentAfterPaced << " KiB";
+        EXPECT_LT(residentAfter - residentBefore, 1024)
+            << "resident memory went from " << residentBefore << " KiB to " << residentAfter << " KiB";
+    }
 
     // The log grew by the kinds of line a switch writes, as many as the switches applied write.
     const auto added = logLinesFrom(linesBefore);
