@@ -217,7 +217,9 @@ class ProgramOnScreenTest : public XvfbTest {
         const auto after = lookAfresh();
         EXPECT_TRUE(after.samePicture(plainArrow))
             << "after " << name << " the screen shows " << describe(after) << " instead of the own arrow "
-            << describe(plainArrow);
+            << describe(plainArrow) << "; exit status " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1)
+            << ", program output:\n"
+            << program.output();
     }
 
     // A new onlooker and user: a connection that was open while a client went may no longer
