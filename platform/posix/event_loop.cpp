@@ -1,35 +1,14 @@
 #include "platform/posix/event_loop.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <stdexcept>
-#include <vector>
 
 namespace vd {
 
 namespace {
-
-// The write end of the pipe of the loop that watches signals; read in signal context.
-std::atomic<int> signalPipe{-1};
-static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free descriptor");
-
-extern "C" void forwardSignalToLoop(int signal) {
-    const int savedErrno = errno;
-    const int fd = signalPipe.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        const auto byte = static_cast<unsigned char>(signal);
-        // A full pipe drops the signal: the loop has many of them waiting already.
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-    }
-    errno = savedErrno;
-}
 
 std::int64_t monotonicNanos() {
     using namespace std::chrono;
@@ -38,22 +17,9 @@ std::int64_t monotonicNanos() {
 
 } // namespace
 
-PosixEventLoop::PosixEventLoop() : clockOrigin_(monotonicNanos()) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("PosixEventLoop: cannot create the signal pipe");
-    pipeRead_ = fds[0];
-    pipeWrite_ = fds[1];
-}
+PosixEventLoop::PosixEventLoop() : clockOrigin_(monotonicNanos()) {}
 
-PosixEventLoop::~PosixEventLoop() {
-    for (const auto& [signal, action] : previousActions_)
-        ::sigaction(signal, &action, nullptr);
-    int mine = pipeWrite_;
-    signalPipe.compare_exchange_strong(mine, -1);
-    ::close(pipeRead_);
-    ::close(pipeWrite_);
-}
+PosixEventLoop::~PosixEventLoop() = default;
 
 double PosixEventLoop::now() const {
     return static_cast<double>(monotonicNanos() - clockOrigin_) / 1e9;
@@ -127,45 +93,14 @@ void PosixEventLoop::terminate() {
 }
 
 void PosixEventLoop::watchSignal(int signal, std::function<void()> handler) {
-    struct sigaction action {};
-    action.sa_handler = forwardSignalToLoop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    struct sigaction previous {};
-    if (::sigaction(signal, &action, &previous) != 0)
-        return;
-    previousActions_.emplace(signal, previous); // keeps the first one found
-    signalHandlers_[signal] = std::move(handler);
-    signalPipe.store(pipeWrite_, std::memory_order_relaxed);
+    signals_.watch(signal, std::move(handler));
 }
 
 void PosixEventLoop::serveOnce(bool stopOnRequest) {
-    dispatchSignals();
+    signals_.dispatch();
     if (stopOnRequest && stopRequested_)
         return;
     runDueTasks(stopOnRequest);
-}
-
-void PosixEventLoop::dispatchSignals() {
-    std::vector<unsigned char> arrived;
-    unsigned char buffer[64];
-    for (;;) {
-        const ssize_t count = ::read(pipeRead_, buffer, sizeof buffer);
-        if (count > 0) {
-            arrived.insert(arrived.end(), buffer, buffer + count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        break;
-    }
-    for (const unsigned char signal : arrived) {
-        const auto it = signalHandlers_.find(signal);
-        if (it == signalHandlers_.end() || !it->second)
-            continue;
-        auto handler = it->second; // the handler may replace itself
-        handler();
-    }
 }
 
 void PosixEventLoop::runDueTasks(bool stopOnRequest) {
@@ -214,7 +149,7 @@ void PosixEventLoop::waitForWork(std::optional<double> deadline) {
         const double millis = std::ceil(remaining * 1000.0);
         timeoutMillis = millis >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(millis);
     }
-    pollfd descriptor{pipeRead_, POLLIN, 0};
+    pollfd descriptor{signals_.readFd(), POLLIN, 0};
     ::poll(&descriptor, 1, timeoutMillis); // EINTR or a timeout: the next turn sorts it out
 }
 

@@ -5,9 +5,9 @@
 // used from another thread except the clocks.
 
 #include "platform/application.h"
+#include "platform/posix/signal_pipe.h"
 #include "platform/scheduler.h"
 
-#include <csignal>
 #include <map>
 #include <optional>
 #include <utility>
@@ -57,22 +57,17 @@ class PosixEventLoop final : public Scheduler, public Application {
     TaskId add(double due, double interval, std::function<void()> action);
     // One turn: the signals that arrived, then every task due by now.
     void serveOnce(bool stopOnRequest);
-    void dispatchSignals();
     void runDueTasks(bool stopOnRequest);
     // Waits for a signal or the next due task, at most until `deadline` (nothing: no limit).
     void waitForWork(std::optional<double> deadline);
 
-    int pipeRead_ = -1;
-    int pipeWrite_ = -1;
+    SignalPipe signals_;
     std::int64_t clockOrigin_ = 0; // monotonic nanoseconds at construction
 
     std::uint64_t sequence_ = 0;
     TaskId nextId_ = 1;
     std::map<Key, Task> tasks_;
     std::map<TaskId, Key> keys_;
-
-    std::map<int, std::function<void()>> signalHandlers_;
-    std::map<int, struct sigaction> previousActions_;
 
     ApplicationDelegate* delegate_ = nullptr;
     std::optional<ActivationPolicy> activationPolicy_;

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_application.h"
 
+#include "platform/posix/signal_pipe.h"
 #include "platform/qt/qt_runtime.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,42 +10,20 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <stdexcept>
-#include <vector>
 
 namespace vd::qt {
 
 namespace {
 
-// The write end of the signal pipe of the shell that watches signals; read in signal context.
-std::atomic<int> signalPipe{-1};
-static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free descriptor");
-
 // The shell whose event loop is running, for the process's exit handlers.
 std::atomic<QtApplication*> runningShell{nullptr};
-
-extern "C" void forwardSignalToShell(int signal) {
-    const int savedErrno = errno;
-    const int fd = signalPipe.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        const auto byte = static_cast<unsigned char>(signal);
-        // A full pipe drops the signal: many of them are waiting already.
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-    }
-    errno = savedErrno;
-}
 
 std::int64_t monotonicNanos() {
     using namespace std::chrono;
@@ -86,11 +65,8 @@ struct QtApplication::Impl {
     TaskId nextId = 1;
     std::int64_t clockOrigin = monotonicNanos();
 
-    int pipeRead = -1;
-    int pipeWrite = -1;
-    QSocketNotifier* signalNotifier = nullptr;
-    std::map<int, std::function<void()>> signalHandlers;
-    std::map<int, struct sigaction> previousActions;
+    SignalPipe signalPipe;
+    std::unique_ptr<QtApplication::Watch> signalWatch;
 
     std::function<void()> beforeWaiting;
     QMetaObject::Connection beforeWaitingConnection;
@@ -113,15 +89,7 @@ QtApplication::QtApplication() : impl_(std::make_unique<Impl>()) {
     ensureGuiApplication();
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("QtApplication: cannot create the signal pipe");
-    impl_->pipeRead = fds[0];
-    impl_->pipeWrite = fds[1];
-    impl_->signalNotifier =
-        new QSocketNotifier(static_cast<qintptr>(impl_->pipeRead), QSocketNotifier::Read, &impl_->context);
-    QObject::connect(impl_->signalNotifier, &QSocketNotifier::activated, &impl_->context,
-                     [this] { dispatchSignals(); });
+    impl_->signalWatch = watchReadable(impl_->signalPipe.readFd(), [this] { impl_->signalPipe.dispatch(); });
 
     // Qt's own way out (the session ending) takes the same orderly path.
     impl_->quitConnection = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
@@ -133,17 +101,10 @@ QtApplication::~QtApplication() {
     runningShell.compare_exchange_strong(self, nullptr);
     QObject::disconnect(impl_->quitConnection);
     QObject::disconnect(impl_->beforeWaitingConnection);
-    for (const auto& [signal, action] : impl_->previousActions)
-        ::sigaction(signal, &action, nullptr);
-    int mine = impl_->pipeWrite;
-    signalPipe.compare_exchange_strong(mine, -1);
     for (auto& [id, timer] : impl_->timers)
         timer->stop();
     impl_->timers.clear();
-    delete impl_->signalNotifier;
-    impl_->signalNotifier = nullptr;
-    ::close(impl_->pipeRead);
-    ::close(impl_->pipeWrite);
+    impl_->signalWatch.reset();
     // The context, and with it every timer and notifier still alive, goes with impl_.
 }
 
@@ -250,38 +211,7 @@ void QtApplication::terminate() {
 }
 
 void QtApplication::watchSignal(int signal, std::function<void()> handler) {
-    struct sigaction action {};
-    action.sa_handler = forwardSignalToShell;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    struct sigaction previous {};
-    if (::sigaction(signal, &action, &previous) != 0)
-        return;
-    impl_->previousActions.emplace(signal, previous); // keeps the first one found
-    impl_->signalHandlers[signal] = std::move(handler);
-    signalPipe.store(impl_->pipeWrite, std::memory_order_relaxed);
-}
-
-void QtApplication::dispatchSignals() {
-    std::vector<unsigned char> arrived;
-    unsigned char buffer[64];
-    for (;;) {
-        const ssize_t count = ::read(impl_->pipeRead, buffer, sizeof buffer);
-        if (count > 0) {
-            arrived.insert(arrived.end(), buffer, buffer + count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        break;
-    }
-    for (const unsigned char signal : arrived) {
-        const auto it = impl_->signalHandlers.find(signal);
-        if (it == impl_->signalHandlers.end() || !it->second)
-            continue;
-        auto handler = it->second; // the handler may replace itself
-        handler();
-    }
+    impl_->signalPipe.watch(signal, std::move(handler));
 }
 
 std::unique_ptr<QtApplication::Watch> QtApplication::watchReadable(int fd, std::function<void()> onReadable) {

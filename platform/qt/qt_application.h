@@ -73,7 +73,6 @@ class QtApplication final : public Scheduler, public Application {
 
   private:
     struct Impl;
-    void dispatchSignals();
     static void onProcessExit();
 
     std::unique_ptr<Impl> impl_;
