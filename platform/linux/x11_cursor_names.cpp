@@ -1,5 +1,7 @@
 #include "platform/linux/x11_cursor_names.h"
 
+#include "platform/cgs/system_cursor_names.h"
+
 #include <map>
 #include <set>
 
@@ -78,25 +80,6 @@ const std::vector<Group>& groups() {
 
 const std::vector<std::string> kNoNames;
 
-// The numbered built-in cursors: a few by name, the rest by number; 38 and 47 are unused.
-const std::map<std::int32_t, std::string>& systemCursorIdentifiers() {
-    static const std::map<std::int32_t, std::string> table = [] {
-        std::map<std::int32_t, std::string> made{
-            {0, "com.apple.coregraphics.Arrow"},    {1, "com.apple.coregraphics.IBeam"},
-            {2, "com.apple.coregraphics.IBeamXOR"}, {3, "com.apple.coregraphics.Alias"},
-            {4, "com.apple.coregraphics.Copy"},     {5, "com.apple.coregraphics.Move"},
-            {6, "com.apple.coregraphics.ArrowCtx"}, {7, "com.apple.coregraphics.Wait"},
-            {8, "com.apple.coregraphics.Empty"},    {100, "com.apple.coregraphics.ArrowS"},
-            {101, "com.apple.coregraphics.IBeamS"},
-        };
-        for (std::int32_t id = 9; id <= 49; ++id)
-            if (id != 38 && id != 47)
-                made[id] = numbered(id);
-        return made;
-    }();
-    return table;
-}
-
 } // namespace
 
 const std::vector<std::string>& namesForIdentifier(const std::string& identifier) {
@@ -133,7 +116,7 @@ const std::vector<std::string>& groupOfName(const std::string& name) {
 }
 
 std::optional<std::string> systemCursorIdentifier(std::int32_t cursorID) {
-    const auto& table = systemCursorIdentifiers();
+    const auto& table = cgs::systemCursorNames();
     const auto it = table.find(cursorID);
     if (it == table.end())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_window_server.h"
 
+#include "platform/cgs/system_cursor_names.h"
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -70,22 +72,6 @@ Rgba colourFor(std::int32_t id) {
     const auto v = static_cast<std::uint32_t>(id) * 2654435761u;
     return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
             static_cast<std::uint8_t>(v >> 8), 255};
-}
-
-std::map<std::int32_t, std::string> defaultSystemCursorNames() {
-    std::map<std::int32_t, std::string> names{
-        {0, "com.apple.coregraphics.Arrow"},    {1, "com.apple.coregraphics.IBeam"},
-        {2, "com.apple.coregraphics.IBeamXOR"}, {3, "com.apple.coregraphics.Alias"},
-        {4, "com.apple.coregraphics.Copy"},     {5, "com.apple.coregraphics.Move"},
-        {6, "com.apple.coregraphics.ArrowCtx"}, {7, "com.apple.coregraphics.Wait"},
-        {8, "com.apple.coregraphics.Empty"},    {100, "com.apple.coregraphics.ArrowS"},
-        {101, "com.apple.coregraphics.IBeamS"},
-    };
-    // The rest of the numbered cursors go by number; a few numbers are unused.
-    for (std::int32_t id = 9; id <= 49; ++id)
-        if (id != 38 && id != 47)
-            names[id] = "com.apple.cursor." + std::to_string(id);
-    return names;
 }
 
 // The core cursor a numbered built-in cursor shows.
@@ -163,7 +149,7 @@ cgs::CursorFrames SimWindowServer::makeCoreCursor(std::int32_t id) {
     return cursor;
 }
 
-SimWindowServer::SimWindowServer() : systemCursorNames(defaultSystemCursorNames()) {
+SimWindowServer::SimWindowServer() : systemCursorNames(cgs::systemCursorNames()) {
     for (std::int32_t id = 0; id <= kMaxCoreCursorID; ++id)
         coreCursors[id] = makeCoreCursor(id);
     for (const auto& [id, name] : systemCursorNames) {
