@@ -1,5 +1,7 @@
 #include "platform/property_list.h"
 
+#include "platform/utf8.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -29,53 +31,17 @@ using Node = std::unique_ptr<void, NodeDeleter>;
 
 constexpr int kMaxDepth = 256;
 
-// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
-// forms, no surrogates, nothing past U+10FFFF. Property-list strings hold nothing else, and
-// libplist's binary writer cuts a string short at the first byte that breaks the rule.
-bool isUtf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        std::size_t length = 0;
-        char32_t scalar = 0;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, scalar = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, scalar = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, scalar = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - at < length)
-            return false;
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            scalar = (scalar << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (scalar < kSmallest[length] || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF))
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 // libplist keeps a date as 32-bit whole seconds from the reference date and microseconds.
 bool isRepresentableDate(const Date& date) {
     const double whole = std::floor(date.secondsSinceReferenceDate);
     return whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max();
 }
 
-// Whether the encoder can write `value` as it is: UTF-8 strings and keys, dates in range.
+// Whether the encoder can write `value` as it is: well-formed UTF-8 strings and keys (libplist's
+// binary writer cuts a string short at the first byte that breaks the rule), dates in range.
 bool isRepresentable(const Value& value) {
     if (const std::string* text = value.asString())
-        return isUtf8(*text);
+        return utf8::isValid(*text);
     if (const Date* date = value.asDate())
         return isRepresentableDate(*date);
     if (const Array* array = value.asArray())
@@ -83,7 +49,7 @@ bool isRepresentable(const Value& value) {
                            [](const Value& item) { return isRepresentable(item); });
     if (const Dictionary* dictionary = value.asDictionary())
         return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& entry) {
-            return isUtf8(entry.first) && isRepresentable(entry.second);
+            return utf8::isValid(entry.first) && isRepresentable(entry.second);
         });
     return true;
 }
@@ -145,7 +111,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             return std::nullopt;
         std::string v(s);
         std::free(s);
-        if (!isUtf8(v))
+        if (!utf8::isValid(v))
             return std::nullopt;
         return Value(std::move(v));
     }
@@ -196,7 +162,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
                 break;
             }
             auto converted = fromNode(item, depth + 1);
-            if (!converted || !key || !isUtf8(key)) {
+            if (!converted || !key || !utf8::isValid(key)) {
                 std::free(key);
                 std::free(it);
                 return std::nullopt;
