@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,59 +55,10 @@ constexpr char32_t kCapitalIWithDot = 0x0130;
 
 // The next Unicode scalar of UTF-8 text; an invalid byte is consumed alone as kInvalidScalar.
 char32_t nextScalar(const std::string& text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t scalar = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, scalar = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, scalar = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, scalar = lead & 0x07;
-    } else {
-        ++at;
-        return kInvalidScalar;
-    }
-    if (text.size() - at < length) {
-        ++at;
-        return kInvalidScalar;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return kInvalidScalar;
-        }
-        scalar = (scalar << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (scalar < kSmallest[length] || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) {
-        ++at;
-        return kInvalidScalar;
-    }
-    at += length;
-    return scalar;
-}
-
-void appendUtf8(std::string& out, char32_t scalar) {
-    if (scalar < 0x80) {
-        out += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        out += static_cast<char>(0xC0 | (scalar >> 6));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        out += static_cast<char>(0xE0 | (scalar >> 12));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (scalar >> 18));
-        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
+    char32_t scalar = kInvalidScalar;
+    const std::size_t length = utf8::decodeOne(std::string_view(text).substr(at), scalar);
+    at += length == 0 ? 1 : length;
+    return length == 0 ? kInvalidScalar : scalar;
 }
 
 // Lower-casing as far as it matters for codes that end up ASCII: ASCII letters, and the two
@@ -123,7 +75,7 @@ std::string lowercased(const std::string& text) {
         else if (scalar == kKelvinSign)
             out += 'k';
         else if (scalar == kCapitalIWithDot)
-            out += "i", appendUtf8(out, 0x0307);
+            out += "i", utf8::append(out, 0x0307);
         else
             out.append(text, start, at - start);
     }
@@ -614,17 +566,23 @@ std::optional<CursorCapeStore::CursorPayload> CursorCapeStore::readCursor(const 
     return payload;
 }
 
-std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::string& languageCode,
-                                                                  const std::string& styleCode) {
+std::optional<CursorCapeStore::CapeName> CursorCapeStore::capeNameToLoad(const std::string& languageCode,
+                                                                         const std::string& styleCode) const {
     if (!capesDirectoryURL_) {
         AppLog::error("CursorCapeStore load failed: capes directory unavailable");
         return std::nullopt;
     }
-    const auto name = capeName(languageCode, styleCode);
-    if (!name) {
+    auto name = capeName(languageCode, styleCode);
+    if (!name)
         AppLog::error("CursorCapeStore load failed: unreadable file " + capesDirectoryURL_->string());
+    return name;
+}
+
+std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::string& languageCode,
+                                                                  const std::string& styleCode) {
+    const auto name = capeNameToLoad(languageCode, styleCode);
+    if (!name)
         return std::nullopt;
-    }
     const std::string path = name->location.string();
     std::error_code ignored;
     if (!fs::exists(name->location, ignored)) {
@@ -658,15 +616,9 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
 std::optional<CursorCapeStore::Cursors> CursorCapeStore::decodeCape(std::span<const std::uint8_t> bytes,
                                                                     const std::string& languageCode,
                                                                     const std::string& styleCode) {
-    if (!capesDirectoryURL_) {
-        AppLog::error("CursorCapeStore load failed: capes directory unavailable");
+    const auto name = capeNameToLoad(languageCode, styleCode);
+    if (!name)
         return std::nullopt;
-    }
-    const auto name = capeName(languageCode, styleCode);
-    if (!name) {
-        AppLog::error("CursorCapeStore load failed: unreadable file " + capesDirectoryURL_->string());
-        return std::nullopt;
-    }
     return readCape(bytes, *name);
 }
 

@@ -74,6 +74,9 @@ class CursorCapeStore {
     static std::optional<std::filesystem::path>
     prepareDirectory(std::optional<std::filesystem::path> directory);
     std::optional<CapeName> capeName(const std::string& languageCode, const std::string& styleCode) const;
+    // The cape's name for a load, or nothing after logging why it cannot be loaded.
+    std::optional<CapeName> capeNameToLoad(const std::string& languageCode,
+                                           const std::string& styleCode) const;
     Graphics& graphics() const;
     // Builds and hashes the file of `cape`; false (logged) when there is nothing to write or
     // the property list cannot be made.
