@@ -417,7 +417,8 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
     return sent();
 }
 
-cgs::Status X11WindowServer::setCoreCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
+cgs::Status X11WindowServer::coreCursorName(cgs::ConnectionID connection, std::int32_t cursorID,
+                                            const std::string*& name) {
     if (const auto error = ready(connection))
         return error;
     if (cursorID < 0 || cursorID > x11cursors::kMaxCoreCursorID)
@@ -425,7 +426,15 @@ cgs::Status X11WindowServer::setCoreCursor(cgs::ConnectionID connection, std::in
     const auto& names = x11cursors::namesForCoreCursor(cursorID);
     if (names.empty())
         return kVDErrorNotFound;
-    return showName(names.front());
+    name = &names.front();
+    return 0;
+}
+
+cgs::Status X11WindowServer::setCoreCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
+    const std::string* name = nullptr;
+    if (const auto error = coreCursorName(connection, cursorID, name))
+        return error;
+    return showName(*name);
 }
 
 cgs::Status X11WindowServer::setCoreCursorAndReturnSeed(cgs::ConnectionID connection, std::int32_t cursorID,
@@ -437,14 +446,10 @@ cgs::Status X11WindowServer::setCoreCursorAndReturnSeed(cgs::ConnectionID connec
 
 cgs::Status X11WindowServer::copyCoreCursorImages(cgs::ConnectionID connection, std::int32_t cursorID,
                                                   cgs::CursorCopy& copy) {
-    if (const auto error = ready(connection))
+    const std::string* name = nullptr;
+    if (const auto error = coreCursorName(connection, cursorID, name))
         return error;
-    if (cursorID < 0 || cursorID > x11cursors::kMaxCoreCursorID)
-        return kVDErrorIllegalArgument;
-    const auto& names = x11cursors::namesForCoreCursor(cursorID);
-    if (names.empty())
-        return kVDErrorNotFound;
-    const auto frames = themeFramesForName(names.front());
+    const auto frames = themeFramesForName(*name);
     if (!frames)
         return kVDErrorNotFound;
     deliverCopy(*frames, copy);

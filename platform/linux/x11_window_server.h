@@ -131,6 +131,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // Makes the identifier's cursor the root window's.
     cgs::Status showIdentifier(const std::string& identifier);
     cgs::Status showName(const std::string& name);
+    // The X name core cursor `cursorID` shows, or the status that stops its use (no connection,
+    // an id out of range, none known).
+    cgs::Status coreCursorName(cgs::ConnectionID connection, std::int32_t cursorID, const std::string*& name);
     void reinstallRegistrations();
     // Sends what is buffered; kVDErrorNoWindowServer when the connection turned out lost.
     cgs::Status sent();
