@@ -8,6 +8,7 @@
 
 #include "tests/e2e/program_on_screen.h"
 
+#include "platform/files.h"
 #include "platform/property_list.h"
 
 #include <sys/mount.h>
@@ -86,8 +87,8 @@ class ProgramFaultTest : public ProgramOnScreenTest {
 
     // The Accessibility settings as the user's other programs read them.
     std::optional<plist::Value> accessibilityValues() const {
-        const std::string bytes = readBytes(accessibilityFile());
-        return plist::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const auto bytes = files::readAll(accessibilityFile());
+        return bytes ? plist::decode(*bytes) : std::nullopt;
     }
     bool overrideInForce() const {
         const auto values = accessibilityValues();
@@ -102,15 +103,6 @@ class ProgramFaultTest : public ProgramOnScreenTest {
             return false;
         mounts.push_back(std::move(mounted));
         return true;
-    }
-
-    // The lines of the program's log, in order.
-    static std::vector<std::string> logLines() {
-        std::vector<std::string> lines;
-        std::ifstream log(kProgramLog);
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line);
-        return lines;
     }
 
     // Runs the program through a launch, a layout switch and SIGTERM, expecting each of

@@ -34,16 +34,6 @@ long residentKiB(pid_t pid) {
     return 0;
 }
 
-std::vector<std::string> logLinesFrom(std::size_t first) {
-    std::vector<std::string> lines;
-    std::ifstream log(kProgramLog);
-    std::size_t index = 0;
-    for (std::string line; std::getline(log, line); ++index)
-        if (index >= first)
-            lines.push_back(line);
-    return lines;
-}
-
 // A log line without its time stamp and with every number and value after "=" left out: the
 // kind of line it is.
 std::string lineKind(const std::string& line) {
@@ -85,17 +75,17 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     }();
     // A first round fills whatever the program keeps for the three badges; the kinds of log
     // line it writes are those a switch may write.
-    const std::size_t warmUpLines = logLinesFrom(0).size();
+    const std::size_t warmUpLines = logLines().size();
     for (int i = 0; i < 30; ++i)
         switchTo(i % 3, badges[(i + 2) % 3]);
     waitUntilSettled();
-    const auto warmUp = logLinesFrom(warmUpLines);
+    const auto warmUp = logLines(warmUpLines);
     std::set<std::string> switchKinds;
     for (const auto& line : warmUp)
         switchKinds.insert(lineKind(line));
     const std::size_t linesPerSwitch = warmUp.size() / 30 + 1;
     const long residentBefore = residentKiB(program->pid());
-    const std::size_t linesBefore = logLinesFrom(0).size();
+    const std::size_t linesBefore = logLines().size();
     ASSERT_GT(residentBefore, 0);
 
     // Each switch waits for its badge on screen, so every one of them is applied.
@@ -122,7 +112,7 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     }
 
     // The log grew by the kinds of line a switch writes, as many as the switches applied write.
-    const auto added = logLinesFrom(linesBefore);
+    const auto added = logLines(linesBefore);
     std::map<std::string, std::size_t> kinds;
     for (const auto& line : added)
         ++kinds[lineKind(line)];

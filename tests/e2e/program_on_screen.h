@@ -139,6 +139,17 @@ class ProgramOnScreenTest : public XvfbTest {
                std::to_string(picture.serial) + " colourful " + std::to_string(picture.colourfulPixels());
     }
 
+    // The lines of the program's log from line `first` (counted from 0) on, in order.
+    static std::vector<std::string> logLines(std::size_t first = 0) {
+        std::vector<std::string> lines;
+        std::ifstream log(kProgramLog);
+        std::size_t index = 0;
+        for (std::string line; std::getline(log, line); ++index)
+            if (index >= first)
+                lines.push_back(line);
+        return lines;
+    }
+
     // Waits until the program's log has a line containing every one of `pieces`.
     static bool waitForLogLine(const std::vector<std::string>& pieces, ProgramProcess& program) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchTimeoutMs);
