@@ -14,9 +14,10 @@ class ApplicationDelegate {
     virtual void applicationDidFinishLaunching() = 0;
     // Once, when the application terminates for any reason; the loop ends when it returns.
     virtual void applicationWillTerminate() = 0;
-    // Once, in place of will-terminate, when the process ends from inside the loop without an
-    // orderly termination (the toolkit exits when its display connection breaks). The loop
-    // and the display are gone: only work on files and memory can be done. Nothing by default.
+    // Once, when the process ends from inside the loop without an orderly termination that ran
+    // to its end (the toolkit exits when its display connection breaks, also in the middle of
+    // will-terminate). The loop and the display are gone: only work on files and memory can be
+    // done. Nothing by default.
     virtual void applicationWillExitAbruptly() {}
 };
 

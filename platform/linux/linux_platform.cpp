@@ -16,6 +16,7 @@
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +154,9 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
         problem = "no X display: DISPLAY is not set";
         return nullptr;
     }
+    // The X connections (ours and the shell's) are sockets: a write after the server has gone
+    // must come back as an error that ends the program through its exit path, not as SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     auto connection = X11Display::open(*displayName);
     if (!connection) {
         problem = "cannot open the X display " + *displayName;

@@ -190,8 +190,10 @@ void QtApplication::run() {
 }
 
 void QtApplication::onProcessExit() {
+    // An exit from inside the orderly termination (the display's connection ending the process
+    // while the cursors are restored) still gets the abrupt path: the termination never finished.
     QtApplication* shell = runningShell.exchange(nullptr);
-    if (!shell || shell->terminating_)
+    if (!shell || shell->terminationFinished_)
         return;
     shell->terminating_ = true;
     shell->stopRequested_ = true;
@@ -205,6 +207,7 @@ void QtApplication::terminate() {
     terminating_ = true;
     if (delegate_)
         delegate_->applicationWillTerminate();
+    terminationFinished_ = true;
     stopRequested_ = true;
     // Ends the main loop and every loop nested in it (an open dialog's, a menu's).
     QCoreApplication::exit(0);

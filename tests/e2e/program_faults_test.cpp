@@ -196,23 +196,47 @@ TEST_F(ProgramFaultTest, ALogFileThatCannotBeWrittenChangesNothingElse) {
     EXPECT_TRUE(std::filesystem::is_empty(kProgramLog));
 }
 
-TEST_F(ProgramFaultTest, WhenTheDisplayGoesAwayTheProgramEndsAndPutsTheAccessibilityValuesBack) {
-    std::string problem;
-    auto display = XvfbServer::start(problem);
-    ASSERT_TRUE(display) << problem;
-    const auto before = accessibilityValues();
-    auto program = launch(display->displayName());
-    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
-        << program->output();
-    ASSERT_TRUE(overrideInForce());
+// Whether a signal is ignored by a running process, read from /proc.
+bool ignoresSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U;
+    return false;
+}
 
-    display.reset(); // the X server ends; its clients' connections break
-    const auto status = program->waitForExit(kExitTimeout);
-    ASSERT_TRUE(status) << "the program outlived its display\n" << program->output();
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
-                                    << "\n"
-                                    << program->output();
-    expectAccessibilityAsBefore(before);
+// The display goes away on its own, and together with a hang-up (a session ending: the server
+// and its clients are told at once). For the second the program is held while both happen, so
+// that its termination starts against a connection that is already broken.
+TEST_F(ProgramFaultTest, WhenTheDisplayGoesAwayTheProgramEndsAndPutsTheAccessibilityValuesBack) {
+    for (const bool withHangUp : {false, true}) {
+        SCOPED_TRACE(withHangUp ? "display gone with a hang-up" : "display gone");
+        std::string problem;
+        auto display = XvfbServer::start(problem);
+        ASSERT_TRUE(display) << problem;
+        const auto before = accessibilityValues();
+        auto program = launch(display->displayName());
+        ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+            << program->output();
+        ASSERT_TRUE(overrideInForce());
+        // A write to a server that has gone must be an error that takes the exit path.
+        EXPECT_TRUE(ignoresSignal(program->pid(), SIGPIPE));
+
+        if (withHangUp) {
+            ASSERT_TRUE(program->signal(SIGSTOP));
+        }
+        display.reset(); // the X server ends; its clients' connections break
+        if (withHangUp) {
+            ASSERT_TRUE(program->signal(SIGHUP));
+            ASSERT_TRUE(program->signal(SIGCONT));
+        }
+        const auto status = program->waitForExit(kExitTimeout);
+        ASSERT_TRUE(status) << "the program outlived its display\n" << program->output();
+        EXPECT_TRUE(WIFEXITED(*status))
+            << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << "\n"
+            << program->output();
+        expectAccessibilityAsBefore(before);
+    }
 }
 
 TEST_F(ProgramFaultTest, AfterAKillDuringTheOverrideTheNextLaunchPutsTheUsersValuesBackFirst) {
