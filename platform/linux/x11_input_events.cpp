@@ -149,6 +149,7 @@ Point X11InputEvents::mouseLocation() const {
                        &windowY, &buttons) ||
         display_.isLost())
         return {};
+    lastReportedPointer_ = {rootX, rootY};
     return Point{static_cast<double>(rootX), size->height - rootY};
 }
 
@@ -169,8 +170,13 @@ bool X11InputEvents::postMouseMoved(Point position) {
     const int x = coordinate(position.x);
     const int y = coordinate(position.y);
     Display* dpy = display_.handle();
-    if (hasXTest_)
+    const bool inPlace = lastReportedPointer_ == std::pair{x, y};
+    if (hasXTest_ && inPlace)
+        XTestFakeRelativeMotionEvent(dpy, 0, 0, CurrentTime);
+    else if (hasXTest_)
         XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
+    else if (inPlace)
+        XWarpPointer(dpy, None, None, 0, 0, 0, 0, 0, 0);
     else
         XWarpPointer(dpy, None, display_.rootWindow(), 0, 0, 0, 0, x, y);
     display_.flush();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace vd {
@@ -36,8 +37,10 @@ class X11InputEvents final : public InputEvents {
     Point mouseLocation() const override;
     std::vector<Rect> screenFrames() const override;
     // Moves the pointer to `position` (top-left origin) as a device would, through the XTest
-    // extension, so that clients see a motion event even when the position is the current
-    // one; without XTest, warps the pointer there. False when the connection is lost.
+    // extension; without XTest, warps the pointer there. A move to the place mouseLocation()
+    // last reported is a move in place: the pointer may have gone on since that answer, and
+    // going back there would undo the user's own movement, so it is sent as a motion of zero.
+    // False when the connection is lost.
     bool postMouseMoved(Point position) override;
 
     // Whether raw key events are being received (XInput 2.1 or later is present).
@@ -55,6 +58,7 @@ class X11InputEvents final : public InputEvents {
     std::function<double()> monotonicSeconds_;
     std::optional<int> xinputOpcode_;
     bool hasXTest_ = false;
+    mutable std::optional<std::pair<int, int>> lastReportedPointer_; // top-left origin
     std::set<int> modifierKeycodes_;
     bool modifierKeycodesStale_ = true;
     std::optional<double> lastKeyDown_;

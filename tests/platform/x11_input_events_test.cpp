@@ -135,6 +135,14 @@ TEST_F(X11InputEventsTest, PointerAndScreenUseUpwardCoordinates) {
     ASSERT_TRUE(events->postMouseMoved({here.x, frames[0].height() - here.y}));
     events->mouseLocation(); // a round trip: the move has been handled
     EXPECT_EQ(driver->pointer(), (Point{100, 200}));
+    // The user moves on between the answer and the move in place: the pointer stays where
+    // the user put it.
+    const Point reported = events->mouseLocation();
+    ASSERT_TRUE(driver->movePointer({500, 300}));
+    driver->sync();
+    ASSERT_TRUE(events->postMouseMoved({reported.x, frames[0].height() - reported.y}));
+    events->mouseLocation();
+    EXPECT_EQ(driver->pointer(), (Point{500, 300}));
 
     ASSERT_TRUE(events->postMouseMoved({300.4, 400.6}));
     events->mouseLocation();
