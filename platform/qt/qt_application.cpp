@@ -193,7 +193,7 @@ void QtApplication::onProcessExit() {
     // An exit from inside the orderly termination (the display's connection ending the process
     // while the cursors are restored) still gets the abrupt path: the termination never finished.
     QtApplication* shell = runningShell.exchange(nullptr);
-    if (!shell || shell->terminationFinished_)
+    if (!shell)
         return;
     shell->terminating_ = true;
     shell->stopRequested_ = true;
@@ -207,7 +207,9 @@ void QtApplication::terminate() {
     terminating_ = true;
     if (delegate_)
         delegate_->applicationWillTerminate();
-    terminationFinished_ = true;
+    // Done in order: an exit from here on needs nothing from the exit handlers.
+    QtApplication* self = this;
+    runningShell.compare_exchange_strong(self, nullptr);
     stopRequested_ = true;
     // Ends the main loop and every loop nested in it (an open dialog's, a menu's).
     QCoreApplication::exit(0);

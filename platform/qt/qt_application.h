@@ -80,7 +80,6 @@ class QtApplication final : public Scheduler, public Application {
     std::optional<ActivationPolicy> activationPolicy_;
     bool stopRequested_ = false;
     bool terminating_ = false;
-    bool terminationFinished_ = false; // the delegate's orderly termination ran to its end
 };
 
 } // namespace vd::qt

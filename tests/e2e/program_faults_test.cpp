@@ -196,13 +196,10 @@ TEST_F(ProgramFaultTest, ALogFileThatCannotBeWrittenChangesNothingElse) {
     EXPECT_TRUE(std::filesystem::is_empty(kProgramLog));
 }
 
-// Whether a signal is ignored by a running process, read from /proc.
-bool ignoresSignal(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigIgn:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U;
-    return false;
+// Whether the running program ignores `signal`.
+bool ignoresSignal(const ProgramProcess& program, int signal) {
+    const auto mask = program.statusField("SigIgn");
+    return mask && ((std::stoull(*mask, nullptr, 16) >> (signal - 1)) & 1U);
 }
 
 // The display goes away on its own, and together with a hang-up (a session ending: the server
@@ -220,7 +217,7 @@ TEST_F(ProgramFaultTest, WhenTheDisplayGoesAwayTheProgramEndsAndPutsTheAccessibi
             << program->output();
         ASSERT_TRUE(overrideInForce());
         // A write to a server that has gone must be an error that takes the exit path.
-        EXPECT_TRUE(ignoresSignal(program->pid(), SIGPIPE));
+        EXPECT_TRUE(ignoresSignal(*program, SIGPIPE));
 
         if (withHangUp) {
             ASSERT_TRUE(program->signal(SIGSTOP));

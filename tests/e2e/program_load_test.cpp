@@ -25,13 +25,10 @@ constexpr bool kResidentMemoryIsMeaningful = true;
 constexpr bool kResidentMemoryIsMeaningful = true;
 #endif
 
-// Resident memory of `pid` in KiB; 0 when it cannot be read.
-long residentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
+// Resident memory of `program` in KiB; 0 when it cannot be read.
+long residentKiB(const ProgramProcess& program) {
+    const auto value = program.statusField("VmRSS");
+    return value ? std::stol(*value) : 0;
 }
 
 // A log line without its time stamp and with every number and value after "=" left out: the
@@ -84,14 +81,14 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     for (const auto& line : warmUp)
         switchKinds.insert(lineKind(line));
     const std::size_t linesPerSwitch = warmUp.size() / 30 + 1;
-    const long residentBefore = residentKiB(program->pid());
+    const long residentBefore = residentKiB(*program);
     const std::size_t linesBefore = logLines().size();
     ASSERT_GT(residentBefore, 0);
 
     // Each switch waits for its badge on screen, so every one of them is applied.
     for (int i = 30; i < 1030 && !HasFailure(); ++i)
         switchTo(i % 3, badges[(i + 2) % 3]);
-    const long residentAfterPaced = residentKiB(program->pid());
+    const long residentAfterPaced = residentKiB(*program);
     // Then a burst that does not wait: the program may take it as fewer changes, but it ends
     // on the last layout.
     switchRapidly(1000, 2);
@@ -101,7 +98,7 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
         << "after the burst the screen shows " << describe(last);
     EXPECT_TRUE(waitUntilSettled().samePicture(badges[2]));
     ASSERT_TRUE(program->isRunning()) << program->output();
-    const long residentAfter = residentKiB(program->pid());
+    const long residentAfter = residentKiB(*program);
 
     // Flat: well under a kibibyte per switch, allocator noise included.
     if (kResidentMemoryIsMeaningful) {

@@ -89,6 +89,16 @@ class ProgramProcess {
     }
 
     pid_t pid() const { return pid_; }
+    // The value of `key` in the kernel's status of the running child ("VmRSS", "SigIgn"), with
+    // the blanks before it left out; nothing when it cannot be read.
+    std::optional<std::string> statusField(const std::string& key) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        const std::string prefix = key + ":";
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(prefix, 0) == 0)
+                return line.substr(line.find_first_not_of(" \t", prefix.size()));
+        return std::nullopt;
+    }
     bool signal(int number) const { return pid_ > 0 && !status_ && ::kill(pid_, number) == 0; }
 
     // The wait status once the child has ended within `timeout`; nothing while it runs.
