@@ -12,6 +12,7 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
   xvfb x11-xkb-utils x11-utils trayer tesseract-ocr
   fonts-dejavu-core fonts-noto-cjk
+  dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales
   clang libclang-rt-14-dev
 )
 
@@ -22,12 +23,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "setup: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -ne 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests read translated layout names under a Russian locale.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+  echo "setup: generating the locale ru_RU.UTF-8"
+  $SUDO localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi

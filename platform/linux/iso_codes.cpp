@@ -32,6 +32,7 @@ struct Frame {
     std::string key;
     std::string alpha3;
     std::string alpha2;
+    std::string name;
 };
 
 // Reads the string starting at the quote at `pos`; leaves `pos` after the closing quote.
@@ -75,6 +76,8 @@ std::optional<IsoLanguageCodes> IsoLanguageCodes::parse(std::string_view json) {
                         frame.alpha3 = lowerAscii(*text);
                     else if (frame.key == "alpha_2")
                         frame.alpha2 = lowerAscii(*text);
+                    else if (frame.key == "name")
+                        frame.name = *text;
                     frame.expectsValue = false;
                 }
             }
@@ -93,8 +96,9 @@ std::optional<IsoLanguageCodes> IsoLanguageCodes::parse(std::string_view json) {
                 return std::nullopt;
             const Frame frame = std::move(stack.back());
             stack.pop_back();
-            if (frame.isObject && isLetterCode(frame.alpha3, 3) && isLetterCode(frame.alpha2, 2))
-                codes.twoLetterByThreeLetter_[frame.alpha3] = frame.alpha2;
+            if (frame.isObject && isLetterCode(frame.alpha3, 3))
+                codes.addEntry(frame.alpha3, isLetterCode(frame.alpha2, 2) ? frame.alpha2 : std::string(),
+                               frame.name);
             break;
         }
         case ':':
@@ -115,6 +119,26 @@ std::optional<IsoLanguageCodes> IsoLanguageCodes::parse(std::string_view json) {
     return codes;
 }
 
+void IsoLanguageCodes::addEntry(const std::string& alpha3, const std::string& alpha2,
+                                const std::string& name) {
+    twoLetterByThreeLetter_[alpha3] = alpha2;
+    if (!alpha2.empty())
+        threeLetterByTwoLetter_.try_emplace(alpha2, alpha3);
+    if (name.empty())
+        return;
+    const std::string code = alpha2.empty() ? alpha3 : alpha2;
+    const auto remember = [&](const std::string& key) {
+        const auto [it, added] = shortestCodeByName_.try_emplace(key, code);
+        if (!added && !alpha2.empty() && it->second.size() != 2)
+            it->second = code;
+    };
+    const std::string lowered = lowerAscii(name);
+    remember(lowered);
+    const auto open = lowered.find(" (");
+    if (open != std::string::npos && open > 0)
+        remember(lowered.substr(0, open));
+}
+
 std::optional<IsoLanguageCodes> IsoLanguageCodes::load(const std::filesystem::path& path) {
     const auto bytes = files::readAll(path, 16u << 20);
     if (!bytes)
@@ -130,7 +154,27 @@ const IsoLanguageCodes& IsoLanguageCodes::shared() {
 std::string IsoLanguageCodes::shortestCode(std::string_view code) const {
     std::string lowered = lowerAscii(code);
     const auto it = twoLetterByThreeLetter_.find(lowered);
-    return it == twoLetterByThreeLetter_.end() ? lowered : it->second;
+    return it == twoLetterByThreeLetter_.end() || it->second.empty() ? lowered : it->second;
+}
+
+bool IsoLanguageCodes::knows(std::string_view code) const {
+    const std::string lowered = lowerAscii(code);
+    return twoLetterByThreeLetter_.count(lowered) != 0 || threeLetterByTwoLetter_.count(lowered) != 0;
+}
+
+bool IsoLanguageCodes::hasTwoLetterCode(std::string_view code) const {
+    const std::string lowered = lowerAscii(code);
+    if (threeLetterByTwoLetter_.count(lowered) != 0)
+        return true;
+    const auto it = twoLetterByThreeLetter_.find(lowered);
+    return it != twoLetterByThreeLetter_.end() && !it->second.empty();
+}
+
+std::optional<std::string> IsoLanguageCodes::codeNamed(std::string_view name) const {
+    const auto it = shortestCodeByName_.find(lowerAscii(name));
+    if (it == shortestCodeByName_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 } // namespace vd

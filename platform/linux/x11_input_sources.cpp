@@ -177,7 +177,7 @@ X11InputSources::createInputSourceList(const InputSourceFilter& filter, bool inc
     }
     if (includeAllInstalled) {
         for (const auto& entry : registry_.entries()) {
-            const KeyboardGroup layout = describeRegistryLayout(entry, codes_);
+            const KeyboardGroup layout = describeRegistryLayout(entry, registry_, codes_);
             const bool isInKeymap = std::any_of(groups->begin(), groups->end(), [&](const KeyboardGroup& g) {
                 return g.identifier == layout.identifier;
             });

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_keyboard_groups.h"
 
+#include "platform/linux/x11_keyboard_layout_languages.h"
+
 #include <algorithm>
 
 namespace vd {
@@ -31,16 +33,13 @@ std::vector<std::string> splitList(std::string_view text) {
     return pieces;
 }
 
-std::vector<std::string> twoLetterLanguages(const std::vector<std::string>& iso639Codes,
-                                            const IsoLanguageCodes& codes) {
-    std::vector<std::string> languages;
-    for (const auto& code : iso639Codes) {
-        if (code.empty())
-            continue;
-        std::string shortest = codes.shortestCode(code);
-        if (std::find(languages.begin(), languages.end(), shortest) == languages.end())
-            languages.push_back(std::move(shortest));
-    }
+// The languages of a layout the registry has; the unknown language when none of its codes is
+// known, so that no guess is made from the name.
+std::vector<std::string> registryLanguages(const KeyboardLayoutEntry& entry, const KeyboardLayoutEntry* base,
+                                           const IsoLanguageCodes& codes) {
+    auto languages = keyboardLayoutLanguages(entry, base, codes);
+    if (languages.empty())
+        languages.emplace_back(kUnknownLanguage);
     return languages;
 }
 
@@ -49,27 +48,29 @@ KeyboardGroup describeNamedLayout(int index, const std::string& layout, const st
                                   const IsoLanguageCodes& codes) {
     KeyboardGroup group{index, keyboardLayoutIdentifier(layout, variant), {}, {}};
     const KeyboardLayoutEntry* entry = registry.find(layout, variant);
-    const KeyboardLayoutEntry* base = variant.empty() ? entry : registry.find(layout, "");
+    const KeyboardLayoutEntry* base = variant.empty() ? nullptr : registry.find(layout, "");
     if (entry && !entry->description.empty())
-        group.localizedName = entry->description;
+        group.localizedName = translatedLayoutDescription(entry->description);
     else if (!groupName.empty())
-        group.localizedName = groupName;
+        group.localizedName = translatedLayoutDescription(groupName);
     else
         group.localizedName = group.identifier;
-    if (entry && !entry->iso639Codes.empty())
-        group.languages = twoLetterLanguages(entry->iso639Codes, codes);
+    if (entry)
+        group.languages = registryLanguages(*entry, base, codes);
     else if (base)
-        group.languages = twoLetterLanguages(base->iso639Codes, codes);
+        group.languages = registryLanguages(*base, nullptr, codes);
     return group;
 }
 
 KeyboardGroup describeUnnamedLayout(int index, const std::string& groupName,
                                     const KeyboardLayoutRegistry& registry, const IsoLanguageCodes& codes) {
-    KeyboardGroup group{index, "xkb:group" + std::to_string(index + 1), groupName, {}};
+    KeyboardGroup group{
+        index, "xkb:group" + std::to_string(index + 1), translatedLayoutDescription(groupName), {}};
     if (group.localizedName.empty())
         group.localizedName = group.identifier;
     if (const KeyboardLayoutEntry* entry = registry.findByDescription(groupName))
-        group.languages = twoLetterLanguages(entry->iso639Codes, codes);
+        group.languages = registryLanguages(
+            *entry, entry->variant.empty() ? nullptr : registry.find(entry->layout, ""), codes);
     return group;
 }
 
@@ -108,11 +109,13 @@ std::string keyboardLayoutIdentifier(const std::string& layout, const std::strin
     return variant.empty() ? "xkb:" + layout : "xkb:" + layout + "(" + variant + ")";
 }
 
-KeyboardGroup describeRegistryLayout(const KeyboardLayoutEntry& entry, const IsoLanguageCodes& codes) {
+KeyboardGroup describeRegistryLayout(const KeyboardLayoutEntry& entry, const KeyboardLayoutRegistry& registry,
+                                     const IsoLanguageCodes& codes) {
+    const KeyboardLayoutEntry* base = entry.variant.empty() ? nullptr : registry.find(entry.layout, "");
     return KeyboardGroup{-1, keyboardLayoutIdentifier(entry.layout, entry.variant),
                          entry.description.empty() ? keyboardLayoutIdentifier(entry.layout, entry.variant)
-                                                   : entry.description,
-                         twoLetterLanguages(entry.iso639Codes, codes)};
+                                                   : translatedLayoutDescription(entry.description),
+                         registryLanguages(entry, base, codes)};
 }
 
 std::vector<KeyboardGroup> describeKeyboardGroups(const std::vector<std::string>& groupNames,

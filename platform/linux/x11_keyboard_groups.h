@@ -32,22 +32,26 @@ struct KeyboardGroup {
     int index = 0;                      // the XKB group, from 0
     std::string identifier;             // "xkb:us", "xkb:de(nodeadkeys)", or "xkb:group2"
     std::string localizedName;          // "English (US)"
-    std::vector<std::string> languages; // two-letter codes where they exist, most relevant first
+    std::vector<std::string> languages; // two-letter codes where they exist, the one typed first
 };
+
+// The language of a layout the registry has but whose languages no one knows.
+inline constexpr const char* kUnknownLanguage = "unknown";
 
 // "xkb:" + layout, followed by "(variant)" when there is a variant.
 std::string keyboardLayoutIdentifier(const std::string& layout, const std::string& variant);
 
 // The source describing one layout of the registry (index -1), for listing installed layouts.
-KeyboardGroup describeRegistryLayout(const KeyboardLayoutEntry& entry, const IsoLanguageCodes& codes);
+KeyboardGroup describeRegistryLayout(const KeyboardLayoutEntry& entry, const KeyboardLayoutRegistry& registry,
+                                     const IsoLanguageCodes& codes);
 
 // One entry per group. `groupNames` holds the text of each group's name atom (empty when the
 // group has none); its size is the number of groups. The rules names are used only when they
 // name exactly one layout per group (otherwise they describe another keymap than the one in
 // force); without them each group is "xkb:group<N>" (N from 1) named by its group name.
-// Names come from the registry's descriptions, then the group name, then the identifier;
-// languages from the registry (a variant without codes takes its layout's), by description
-// when there are no rules names.
+// Names come from the registry's descriptions, then the group name (both translated for the
+// user's locale), then the identifier; languages from the registry (keyboardLayoutLanguages;
+// the unknown language when it knows none), by description when there are no rules names.
 std::vector<KeyboardGroup> describeKeyboardGroups(const std::vector<std::string>& groupNames,
                                                   const std::optional<XkbRulesNames>& rules,
                                                   const KeyboardLayoutRegistry& registry,

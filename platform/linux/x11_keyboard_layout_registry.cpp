@@ -2,6 +2,8 @@
 
 #include <xkbcommon/xkbregistry.h>
 
+#include <libintl.h>
+
 #include <memory>
 
 namespace vd {
@@ -16,6 +18,9 @@ using RegistryContext = std::unique_ptr<rxkb_context, UnrefContext>;
 std::string text(const char* value) {
     return value ? std::string(value) : std::string();
 }
+
+// The gettext domain of the layout descriptions (xkeyboard-config's).
+constexpr const char* kDescriptionDomain = "xkeyboard-config";
 
 } // namespace
 
@@ -37,10 +42,14 @@ KeyboardLayoutRegistry KeyboardLayoutRegistry::readDefaultRuleset() {
         KeyboardLayoutEntry entry{text(rxkb_layout_get_name(layout)),
                                   text(rxkb_layout_get_variant(layout)),
                                   text(rxkb_layout_get_description(layout)),
+                                  {},
                                   {}};
         for (rxkb_iso639_code* code = rxkb_layout_get_iso639_first(layout); code;
              code = rxkb_iso639_code_next(code))
             entry.iso639Codes.push_back(text(rxkb_iso639_code_get_code(code)));
+        for (rxkb_iso3166_code* code = rxkb_layout_get_iso3166_first(layout); code;
+             code = rxkb_iso3166_code_next(code))
+            entry.countries.push_back(text(rxkb_iso3166_code_get_code(code)));
         if (!entry.layout.empty())
             entries.push_back(std::move(entry));
     }
@@ -61,6 +70,16 @@ const KeyboardLayoutEntry* KeyboardLayoutRegistry::find(const std::string& layou
 const KeyboardLayoutEntry* KeyboardLayoutRegistry::findByDescription(const std::string& description) const {
     const auto it = indexByDescription_.find(description);
     return it == indexByDescription_.end() ? nullptr : &entries_[it->second];
+}
+
+std::string translatedLayoutDescription(const std::string& description) {
+    if (description.empty())
+        return description;
+    // Translations come out in UTF-8 whatever the locale's character set.
+    static const bool isBound = bind_textdomain_codeset(kDescriptionDomain, "UTF-8") != nullptr;
+    (void)isBound;
+    const char* translated = dgettext(kDescriptionDomain, description.c_str());
+    return translated ? std::string(translated) : description;
 }
 
 } // namespace vd

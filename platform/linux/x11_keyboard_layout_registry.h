@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard-layout registry (the default XKB ruleset, read through libxkbregistry): each
-// layout and variant with its human-readable description and its ISO 639-3 language codes.
+// layout and variant with its human-readable description, its ISO 639-3 language codes and its
+// countries; and the descriptions in the user's language (the ruleset's own translations).
 // Reading the ruleset takes tens of milliseconds, so the shared registry reads it once and keeps
 // only what is needed here.
 
@@ -16,7 +17,13 @@ struct KeyboardLayoutEntry {
     std::string variant;                  // "nodeadkeys", empty for the layout itself
     std::string description;              // "German (no dead keys)"
     std::vector<std::string> iso639Codes; // "deu", most relevant first; may be empty
+    std::vector<std::string> countries;   // ISO 3166 codes in capitals ("DE"); may be empty
 };
+
+// A layout description ("Russian") in the language of the process's message locale ("Русская"
+// under ru_RU), through the ruleset's gettext domain; the description itself where there is no
+// translation.
+std::string translatedLayoutDescription(const std::string& description);
 
 class KeyboardLayoutRegistry {
   public:

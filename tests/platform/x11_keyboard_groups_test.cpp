@@ -1,7 +1,13 @@
 #include "platform/linux/x11_keyboard_groups.h"
+#include "platform/linux/x11_keyboard_layout_languages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +61,12 @@ TEST(XkbRulesNamesTest, NoLayoutMeansNoRulesNames) {
 class KeyboardGroupsTest : public ::testing::Test {
   protected:
     KeyboardLayoutRegistry registry{{
-        {"us", "", "English (US)", {"eng"}},
-        {"us", "chr", "Cherokee", {"chr"}},
-        {"ru", "", "Russian", {"rus"}},
-        {"de", "", "German", {"deu"}},
-        {"de", "nodeadkeys", "German (no dead keys)", {}}, // no codes of its own
-        {"ch", "", "German (Switzerland)", {"deu", "gsw", "deu"}},
+        {"us", "", "English (US)", {"eng"}, {"US"}},
+        {"us", "chr", "Cherokee", {"chr"}, {"US"}},
+        {"ru", "", "Russian", {"rus"}, {"RU"}},
+        {"de", "", "German", {"deu"}, {"DE"}},
+        {"de", "nodeadkeys", "German (no dead keys)", {}, {}}, // no codes of its own
+        {"ch", "", "German (Switzerland)", {"deu", "gsw", "deu"}, {"CH"}},
     }};
     IsoLanguageCodes codes = *IsoLanguageCodes::parse(R"([
         {"alpha_3": "eng", "alpha_2": "en"}, {"alpha_3": "rus", "alpha_2": "ru"},
@@ -138,7 +144,7 @@ TEST_F(KeyboardGroupsTest, AnEmptyLayoutInTheRulesNamesFallsBackForThatGroupOnly
 }
 
 TEST_F(KeyboardGroupsTest, RegistryLayoutsDescribeThemselves) {
-    const auto group = describeRegistryLayout(registry.entries()[1], codes);
+    const auto group = describeRegistryLayout(registry.entries()[1], registry, codes);
     EXPECT_EQ(group.identifier, "xkb:us(chr)");
     EXPECT_EQ(group.localizedName, "Cherokee");
     EXPECT_EQ(group.index, -1);
@@ -168,6 +174,141 @@ TEST(KeyboardLayoutRegistryTest, DefaultRulesetHasTheCommonLayouts) {
     EXPECT_EQ(registry.find("no-such-layout", ""), nullptr);
     ASSERT_NE(registry.findByDescription("Russian"), nullptr);
     EXPECT_EQ(registry.findByDescription("Russian")->layout, "ru");
+}
+
+// Every layout of the installed registry gets the language its users type: the registry's first
+// code that iso-codes knows, except for the layouts below, where that code is wrong.
+TEST(KeyboardLayoutLanguagesTest, EveryLayoutOfTheRegistryGetsTheLanguageItsUsersType) {
+    const auto& registry = KeyboardLayoutRegistry::shared();
+    const auto& codes = IsoLanguageCodes::shared();
+    if (registry.entries().empty() || codes.isEmpty())
+        GTEST_SKIP() << "no XKB layout registry or no iso-codes table on this machine";
+    const std::map<std::string, std::string> wrongFirstCode = {
+        {"xkb:be", "nl"},      // German first, though most of its users write Dutch
+        {"xkb:tw", "zh-Hant"}, // "fox", a code no one knows
+        {"xkb:cn", "zh-Hans"}, // the script decides the badge
+        {"xkb:cn(altgr-pinyin)", "zh-Hans"},
+        {"xkb:sy", "ar"},       // Arabic (Syria): Syriac
+        {"xkb:sy(syc)", "syr"}, // ... whose Syriac variants keep it
+        {"xkb:sy(syc_phonetic)", "syr"},
+        {"xkb:ma", "ar"},              // Arabic (Morocco): Moroccan Arabic
+        {"xkb:af", "prs"},             // Dari: Gedeo
+        {"xkb:my", "ms"},              // Malay (Jawi): Indonesian
+        {"xkb:it(intl)", "it"},        // Italian (intl.): German
+        {"xkb:it(scn)", "scn"},        // Sicilian: Italian
+        {"xkb:us(hbs)", "sh"},         // Serbo-Croatian (US): English
+        {"xkb:gb(gla)", "gd"},         // Scottish Gaelic: English
+        {"xkb:kz(ruskaz)", "ru"},      // Russian (Kazakhstan, with Kazakh): Kazakh
+        {"xkb:ru(srp)", "sr"},         // Serbian (Russia): Russian
+        {"xkb:ph", "fil"},             // Filipino: English
+        {"xkb:ph(qwerty-bay)", "fil"}, // ... and Bikol in the Baybayin variants
+        {"xkb:ph(capewell-dvorak-bay)", "fil"},
+        {"xkb:ph(capewell-qwerf2k6-bay)", "fil"},
+        {"xkb:ph(colemak-bay)", "fil"},
+        {"xkb:ph(dvorak-bay)", "fil"},
+        {"xkb:cn(mon_trad)", "mn"}, // Mongolian (Bichig): Peripheral Mongolian
+        {"xkb:cn(mon_trad_todo)", "mn"},
+        {"xkb:cn(mon_trad_galik)", "mn"},
+        {"xkb:cn(mon_todo_galik)", "mn"},
+    };
+    std::set<std::string> seen;
+    for (const auto& entry : registry.entries()) {
+        const KeyboardGroup group = describeRegistryLayout(entry, registry, codes);
+        ASSERT_FALSE(group.languages.empty()) << group.identifier;
+        std::string expected = kUnknownLanguage;
+        // A variant with its layout's codes (none of its own) is its layout's case.
+        const KeyboardLayoutEntry* base = registry.find(entry.layout, "");
+        const bool inherits = base && (entry.iso639Codes.empty() || entry.iso639Codes == base->iso639Codes);
+        auto it = wrongFirstCode.find(group.identifier);
+        if (it == wrongFirstCode.end() && inherits)
+            it = wrongFirstCode.find(keyboardLayoutIdentifier(entry.layout, ""));
+        if (it != wrongFirstCode.end()) {
+            expected = it->second;
+            seen.insert(it->first);
+        } else {
+            const auto& registered =
+                entry.iso639Codes.empty() && base ? base->iso639Codes : entry.iso639Codes;
+            const auto known = std::find_if(registered.begin(), registered.end(),
+                                            [&](const std::string& code) { return codes.knows(code); });
+            if (known != registered.end())
+                expected = codes.shortestCode(*known);
+        }
+        EXPECT_EQ(group.languages.front(), expected) << group.identifier << " " << entry.description;
+    }
+    // A registry that no longer has a layout of the table makes the table wrong, not the code.
+    for (const auto& [identifier, language] : wrongFirstCode)
+        EXPECT_TRUE(seen.count(identifier)) << identifier << " is not in the registry";
+}
+
+TEST(KeyboardLayoutLanguagesTest, NamesAndCountriesChooseAmongTheRegistrysCodes) {
+    const auto codes = *IsoLanguageCodes::parse(R"json([
+        {"alpha_3": "eng", "alpha_2": "en", "name": "English"},
+        {"alpha_3": "ara", "alpha_2": "ar", "name": "Arabic"},
+        {"alpha_3": "syr", "name": "Syriac"},
+        {"alpha_3": "deu", "alpha_2": "de", "name": "German"},
+        {"alpha_3": "nld", "alpha_2": "nl", "name": "Dutch"},
+        {"alpha_3": "fra", "alpha_2": "fr", "name": "French"},
+        {"alpha_3": "zho", "alpha_2": "zh", "name": "Chinese"},
+        {"alpha_3": "gle", "alpha_2": "ga", "name": "Irish"},
+        {"alpha_3": "msa", "alpha_2": "ms", "name": "Malay (macrolanguage)"},
+        {"alpha_3": "zlm", "name": "Malay (individual language)"},
+        {"alpha_3": "ind", "alpha_2": "id", "name": "Indonesian"},
+        {"alpha_3": "mon", "alpha_2": "mn", "name": "Mongolian"},
+        {"alpha_3": "mnc", "name": "Manchu"}])json");
+    struct Case {
+        KeyboardLayoutEntry entry;
+        Strings languages;
+    };
+    const Case cases[] = {
+        {{"sy", "", "Arabic (Syria)", {"syr"}, {"SY"}}, {"ar", "syr"}}, // a dialect's or wrong code first
+        {{"be", "", "Belgian", {"deu", "nld", "fra"}, {"BE"}}, {"nl", "de", "fr"}}, // the country's
+        {{"ie", "", "Irish", {"eng"}, {"IE"}}, {"en"}},                     // a real language first stays
+        {{"my", "", "Malay (Jawi)", {"ind", "msa"}, {"MY"}}, {"ms", "id"}}, // a qualified name
+        {{"cn", "mon_trad_manchu", "Mongolian (Manchu)", {"mnc"}, {"CN"}}, {"mnc"}}, // named in parentheses
+        {{"cn", "", "Chinese", {"zho"}, {"CN"}}, {"zh-Hans"}},
+        {{"tw", "", "Taiwanese", {"fox"}, {"TW"}}, {"zh-Hant"}}, // an unknown code left out
+        {{"brai", "", "Braille", {}, {}}, {}},
+        {{"xx", "", "Somewhere", {"qqq"}, {}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyboardLayoutLanguages(c.entry, nullptr, codes), c.languages) << c.entry.description;
+    // A variant without codes takes its layout's, and its own description still chooses.
+    const KeyboardLayoutEntry base{"be", "", "Belgian", {"deu", "nld", "fra"}, {"BE"}};
+    EXPECT_EQ(keyboardLayoutLanguages({"be", "wang", "Belgian (Wang 724 AZERTY)", {}, {}}, &base, codes),
+              (Strings{"nl", "de", "fr"}));
+    EXPECT_EQ(keyboardLayoutLanguages({"be", "fr", "French (Belgium)", {}, {}}, &base, codes),
+              (Strings{"fr", "de", "nl"}));
+}
+
+// The layout names come in the user's language, from the ruleset's own translations.
+TEST(KeyboardLayoutLanguagesTest, LayoutNamesAreTranslatedForTheUsersLocale) {
+    const char* before = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = before ? before : "C";
+    // LANGUAGE would take precedence over the locale's messages.
+    const char* language = std::getenv("LANGUAGE");
+    const std::string savedLanguage = language ? language : "";
+    ::unsetenv("LANGUAGE");
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale (scripts/setup.sh generates it)";
+    const auto group =
+        describeKeyboardGroups({"English (US)", "Russian"}, parseRulesNames("evdev\0pc105\0us,ru\0\0\0"sv),
+                               KeyboardLayoutRegistry{{{"us", "", "English (US)", {"eng"}, {"US"}},
+                                                       {"ru", "", "Russian", {"rus"}, {"RU"}}}},
+                               IsoLanguageCodes::shared());
+    const std::string unnamed =
+        describeKeyboardGroups({"German"}, std::nullopt,
+                               KeyboardLayoutRegistry(std::vector<KeyboardLayoutEntry>{}),
+                               IsoLanguageCodes::shared())
+            .front()
+            .localizedName;
+    std::setlocale(LC_ALL, saved.c_str());
+    if (language)
+        ::setenv("LANGUAGE", savedLanguage.c_str(), 1);
+    ASSERT_EQ(group.size(), 2u);
+    EXPECT_EQ(group[0].localizedName, "Английская (США)");
+    EXPECT_EQ(group[1].localizedName, "Русская");
+    EXPECT_EQ(unnamed, "Немецкая");           // a group known only by its own name
+    EXPECT_EQ(group[0].identifier, "xkb:us"); // identifiers stay as they are
 }
 
 } // namespace
