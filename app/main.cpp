@@ -1,6 +1,7 @@
 // Process entry: the platform is chosen once, installed, and the entry sequence runs over it.
 
 #include "app/app_log.h"
+#include "app/command_line.h"
 #include "app/process_entry.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
@@ -109,26 +110,56 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
     const char* choice = std::getenv("BADGEPOINT_PLATFORM");
     if (choice != nullptr && std::string(choice) == "sim")
         return std::make_unique<SimulatedSession>(std::move(arguments));
+    const char* displayName = std::getenv("DISPLAY");
+    const char* waylandName = std::getenv("WAYLAND_DISPLAY");
+    const std::string display = displayName ? displayName : "";
+    const std::string wayland = waylandName ? waylandName : "";
     std::string problem;
-    auto desktop = vd::makeLinuxPlatform(std::move(arguments), problem, [](vd::X11Display& display) {
-        return std::make_unique<vd::X11WindowServer>(display);
-    });
-    if (desktop)
-        return std::make_unique<DesktopSession>(std::move(desktop));
-    std::fprintf(stderr,
-                 "VavedozaveDavi: cannot run on the Linux desktop (%s); "
-                 "set BADGEPOINT_PLATFORM=sim to run on the simulated platform\n",
-                 problem.c_str());
+    if (const auto missing = vd::command_line::displayProblem(displayName ? &display : nullptr,
+                                                              waylandName ? &wayland : nullptr)) {
+        problem = *missing;
+    } else {
+        auto desktop = vd::makeLinuxPlatform(std::move(arguments), problem, [](vd::X11Display& display) {
+            return std::make_unique<vd::X11WindowServer>(display);
+        });
+        if (desktop)
+            return std::make_unique<DesktopSession>(std::move(desktop));
+    }
+    std::fputs(vd::command_line::cannotRunMessage(problem).c_str(), stderr);
     return nullptr;
+}
+
+// Answers --help, --version and a usage error; nothing when the program is to run.
+std::optional<int> answerCommandLine(const std::vector<std::string>& arguments) {
+    namespace cl = vd::command_line;
+    const cl::Parsed parsed = cl::parse(arguments);
+    switch (parsed.request) {
+    case cl::Request::Run:
+        return std::nullopt;
+    case cl::Request::ShowHelp:
+        std::fputs(cl::helpText().c_str(), stdout);
+        return 0;
+    case cl::Request::ShowVersion:
+        std::fputs(cl::versionText().c_str(), stdout);
+        return 0;
+    case cl::Request::UsageError:
+        std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more information.\n", cl::kProgramName,
+                     parsed.problem.c_str(), cl::usageText().c_str(), cl::kProgramName);
+        return cl::kUsageErrorStatus;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    // Before anything is opened or touched.
+    if (const auto answered = answerCommandLine(arguments))
+        return *answered;
     const auto session = chooseHostPlatform(std::move(arguments));
     if (!session)
-        return 1;
+        return vd::command_line::kCannotRunStatus;
     vd::Platform::install(&session->platform());
     session->willRun();
     int status = 0;

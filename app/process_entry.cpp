@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 
 namespace vd {
 
@@ -67,11 +69,36 @@ void installGracefulTerminationHandlers() {
     }
 }
 
+std::optional<int> claimTheOnlyInstance() {
+    const InstanceClaim claim = Platform::current().instanceLock().claim();
+    switch (claim.outcome) {
+    case InstanceClaim::Outcome::Acquired:
+        return std::nullopt;
+    case InstanceClaim::Outcome::HeldByAnother: {
+        const std::string pid = claim.holder ? std::to_string(*claim.holder) : "unknown";
+        std::printf("VavedozaveDavi is already running on this display (process %s); this copy exits.\n",
+                    pid.c_str());
+        std::fflush(stdout);
+        AppLog::info("Already running pid=" + pid + " lock=" + claim.location + "; this instance exits");
+        return 0;
+    }
+    case InstanceClaim::Outcome::Refused:
+        std::fprintf(stderr, "VavedozaveDavi: cannot make sure no other copy runs on this display: %s (%s)\n",
+                     claim.problem.c_str(), claim.location.c_str());
+        AppLog::error("Instance lock refused lock=" + claim.location + " problem=" + claim.problem);
+        return 1;
+    }
+    return std::nullopt;
+}
+
 ProcessEntry::ProcessEntry(DelegateFactory makeDelegate) : makeDelegate_(std::move(makeDelegate)) {}
 ProcessEntry::~ProcessEntry() = default;
 
 int ProcessEntry::run() {
     relaunchDetachedIfNeeded();
+    // Before the log is cleared or any cursor is touched: a second copy leaves both alone.
+    if (const auto status = claimTheOnlyInstance())
+        return *status;
     AppLog::clearFile();
     Application& application = Platform::current().application();
     delegate_ = makeDelegate_ ? makeDelegate_() : std::make_unique<BadgepointTrayApp>();

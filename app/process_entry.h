@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vd {
@@ -34,6 +35,11 @@ inline constexpr std::array<const char*, 2> kTerminalHostBundleIdentifiers{"com.
 void installGracefulTerminationHandlers();
 inline constexpr std::array<int, 4> kTerminationSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+// Takes the one-copy lock of the installed platform. Nothing when this process is the one
+// copy; otherwise the exit status after a line saying why: 0 when another copy already runs
+// (its process id named on standard output and in the log), 1 when the lock cannot be taken.
+std::optional<int> claimTheOnlyInstance();
+
 class ProcessEntry {
   public:
     using DelegateFactory = std::function<std::unique_ptr<BadgepointTrayApp>()>;
@@ -45,7 +51,8 @@ class ProcessEntry {
     ProcessEntry(const ProcessEntry&) = delete;
     ProcessEntry& operator=(const ProcessEntry&) = delete;
 
-    // Runs the entry sequence; returns 0 when the event loop returns.
+    // Runs the entry sequence; returns 0 when the event loop returns, or the status of
+    // claimTheOnlyInstance() when this copy is not to run.
     int run();
 
     // The one application delegate, alive from the entry sequence until this object goes.

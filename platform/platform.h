@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/input_events.h"
 #include "platform/input_sources.h"
+#include "platform/instance_lock.h"
 #include "platform/login_item.h"
 #include "platform/menu.h"
 #include "platform/process.h"
@@ -21,7 +22,7 @@
 namespace vd {
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual Scheduler& scheduler() = 0;
@@ -50,6 +51,12 @@ public:
     }
     virtual LoginItems& loginItems() {
         static NoLoginItems none;
+        return none;
+    }
+    // The lock that keeps a second copy from running beside this one; a host where copies
+    // cannot meet keeps the default, which always grants it.
+    virtual InstanceLock& instanceLock() {
+        static NoInstanceLock none;
         return none;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
 #include "platform/linux/linux_folders.h"
+#include "platform/linux/linux_instance_lock.h"
 #include "platform/linux/linux_login_items.h"
 #include "platform/linux/linux_preferences_store.h"
 #include "platform/linux/linux_process.h"
@@ -10,6 +11,7 @@
 #include "platform/linux/x11_display.h"
 #include "platform/linux/x11_input_events.h"
 #include "platform/linux/x11_input_sources.h"
+#include "platform/posix/instance_lock_file.h"
 #include "platform/qt/qt_alert.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_graphics.h"
@@ -36,14 +38,17 @@ void reportHost(SystemLog& log, const std::string& line) {
 // (the cursor backend and the X adapters go before the display, the display last).
 struct LinuxPlatform::Services {
     Services(std::unique_ptr<LinuxProcess> process, std::unique_ptr<X11Display> connection)
-        : process(std::move(process)), folders(this->process->environment()), userDefaults(folders),
-          preferences(folders), display(std::move(connection)), graphics(qt::makeQtGraphics()),
-          inputSources(*display), inputEvents(*display, [this] { return shell.now(); }),
+        : process(std::move(process)), folders(this->process->environment()),
+          instanceLock(instanceLockPath(this->process->environment(), folders.home(), currentHostName())),
+          userDefaults(folders), preferences(folders), display(std::move(connection)),
+          graphics(qt::makeQtGraphics()), inputSources(*display),
+          inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
           menus([this] { return !shell.hasTerminated(); }), updater(alerts) {}
 
     std::unique_ptr<LinuxProcess> process;
     LinuxFolders folders;
+    LockFileInstanceLock instanceLock;
     LinuxUserDefaults userDefaults;
     LinuxPreferencesStore preferences;
     LinuxSystemLog systemLog;
@@ -135,6 +140,9 @@ Alerts& LinuxPlatform::alerts() {
 }
 LoginItems& LinuxPlatform::loginItems() {
     return services_->loginItems;
+}
+InstanceLock& LinuxPlatform::instanceLock() {
+    return services_->instanceLock;
 }
 X11Display& LinuxPlatform::display() {
     return *services_->display;

@@ -51,6 +51,8 @@ class LinuxPlatform final : public Platform {
     MenuService& menus() override;
     Alerts& alerts() override;
     LoginItems& loginItems() override;
+    // One copy per X display and user (see linux_instance_lock.h).
+    InstanceLock& instanceLock() override;
 
     X11Display& display();
     qt::QtApplication& shell();

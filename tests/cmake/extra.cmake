@@ -36,7 +36,8 @@ if(TARGET VavedozaveDavi)
   file(GLOB VD_APP_EXECUTABLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/app/executable/*.cpp)
   add_executable(test_app_executable ${VD_APP_EXECUTABLE_TESTS})
   target_link_libraries(test_app_executable PRIVATE GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_app_executable PRIVATE VD_APP_EXECUTABLE="$<TARGET_FILE:VavedozaveDavi>")
+  target_compile_definitions(test_app_executable PRIVATE VD_APP_EXECUTABLE="$<TARGET_FILE:VavedozaveDavi>"
+    VD_EXPECTED_VERSION="${PROJECT_VERSION}")
   add_dependencies(test_app_executable VavedozaveDavi)
   vd_warnings(test_app_executable)
   gtest_discover_tests(test_app_executable DISCOVERY_MODE PRE_TEST

@@ -306,7 +306,8 @@ TEST(Executable, ForcedDetachFromATerminalStartsADetachedChildAndTheParentExits)
     std::random_device random;
     const std::string token =
         "BADGEPOINT_TEST_TOKEN=" + std::to_string(random()) + "-" + std::to_string(::getpid());
-    std::vector<std::string> arguments{VD_APP_EXECUTABLE, "--kept-argument"};
+    // The program takes no options that let it run, so the command line is the program alone.
+    std::vector<std::string> arguments{VD_APP_EXECUTABLE};
     std::vector<std::string> environment =
         childEnvironment({"BADGEPOINT_PLATFORM=sim", "BADGEPOINT_FORCE_DETACH=1", token});
     auto argv = pointers(arguments);
@@ -348,8 +349,7 @@ TEST(Executable, ForcedDetachFromATerminalStartsADetachedChildAndTheParentExits)
     const auto variables = nulSeparated(readFile(proc / "environ"));
     EXPECT_NE(std::find(variables.begin(), variables.end(), "BADGEPOINT_DETACHED=1"), variables.end());
     EXPECT_NE(std::find(variables.begin(), variables.end(), "BADGEPOINT_FORCE_DETACH=1"), variables.end());
-    EXPECT_EQ(nulSeparated(readFile(proc / "cmdline")),
-              (std::vector<std::string>{VD_APP_EXECUTABLE, "--kept-argument"}));
+    EXPECT_EQ(nulSeparated(readFile(proc / "cmdline")), (std::vector<std::string>{VD_APP_EXECUTABLE}));
     for (const char* fd : {"0", "1", "2"})
         EXPECT_EQ(fs::read_symlink(proc / "fd" / fd), "/dev/null") << fd;
     EXPECT_EQ(::getsid(child), child); // a session of its own, away from the terminal

@@ -1,0 +1,46 @@
+// Two copies of the program on one display: the second names the first, exits with status 0
+// and touches neither cursors nor files; the first keeps working and puts the own arrow back
+// when it ends. (A copy killed with SIGKILL leaves its lock behind; the next launch taking it
+// over is covered by the on-screen test of a launch after a kill, which uses the same runtime
+// folder.)
+
+#include "tests/e2e/program_on_screen.h"
+
+namespace vd::test {
+namespace {
+
+TEST_F(ProgramOnScreenTest, ASecondCopyNamesTheRunningOneAndLeavesCursorsAndFilesAlone) {
+    auto first = launchUntilBadged();
+    const CursorPicture badged = look();
+    const auto linesBefore = logLines().size();
+
+    // The same user's runtime folder (where the lock is), a home folder of its own to show that
+    // nothing is written there.
+    const std::filesystem::path otherHome = home / "second";
+    ProgramProcess second;
+    ASSERT_TRUE(second.start(VD_PROGRAM_PATH, server().displayName(), otherHome,
+                             {"XDG_RUNTIME_DIR=" + (programHome() / "runtime").string()}));
+    const auto status = second.waitForExit(kExitTimeout);
+    ASSERT_TRUE(status) << second.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << second.output();
+    EXPECT_EQ(second.output(), "VavedozaveDavi is already running on this display (process " +
+                                   std::to_string(first->pid()) + "); this copy exits.\n");
+
+    // The first copy's log kept, with the second's line added.
+    const auto lines = logLines();
+    ASSERT_GE(lines.size(), linesBefore + 1);
+    EXPECT_NE(lines[linesBefore].find("Already running pid=" + std::to_string(first->pid())),
+              std::string::npos)
+        << lines[linesBefore];
+    // No settings, capes or backups for the second.
+    for (const char* folder : {"config", "data", ".local", ".config"})
+        EXPECT_FALSE(std::filesystem::exists(otherHome / folder)) << folder;
+
+    // The first's decoration untouched, and it still follows the layout.
+    EXPECT_TRUE(look().samePicture(badged)) << describe(look());
+    switchTo(1, badged);
+    stopWith(*first, SIGTERM, "SIGTERM");
+}
+
+} // namespace
+} // namespace vd::test
