@@ -36,11 +36,24 @@ bool isTrue(const plist::Value& value) {
     return false;
 }
 
-std::optional<plist::Value> readPropertyListFile(const fs::path& path) {
-    const auto bytes = files::readAll(path);
-    if (!bytes)
+// The file's property list. The values in these files are put into the user's settings, so a
+// file that another user owns or could have written is refused (and logged), as is anything
+// that is not a regular file.
+std::optional<plist::Value> readPropertyListFile(const fs::path& path, const char* what) {
+    const files::ReadResult read = files::read(path, 64u << 20, files::Trust::UserOnly);
+    switch (read.problem) {
+    case files::ReadProblem::NotARegularFile:
+    case files::ReadProblem::NotOwnedByUser:
+    case files::ReadProblem::WritableByOthers:
+        AppLog::warn(std::string("Refused ") + what + " (" + files::describe(read.problem) +
+                     "): " + path.string());
+        break;
+    default:
+        break;
+    }
+    if (!read.bytes)
         return std::nullopt;
-    return plist::decode(*bytes);
+    return plist::decode(*read.bytes);
 }
 
 } // namespace
@@ -74,7 +87,7 @@ CursorAccessibilityAppearanceController::managedSubset(const plist::Dictionary& 
 
 std::optional<CursorAccessibilityAppearanceController::ManagedValues>
 CursorAccessibilityAppearanceController::loadManagedValuesFromDisk() const {
-    const auto root = readPropertyListFile(preferencesPlistURL_);
+    const auto root = readPropertyListFile(preferencesPlistURL_, "Accessibility settings file");
     if (!root || !root->asDictionary())
         return std::nullopt;
     return managedSubset(*root->asDictionary());
@@ -287,7 +300,7 @@ void CursorAccessibilityAppearanceController::restoreOriginalAppearanceIfNeeded(
 void CursorAccessibilityAppearanceController::recoverPreviousSessionIfNeeded() {
     if (!backupURL_ || !isPresent(*backupURL_))
         return;
-    const auto root = readPropertyListFile(*backupURL_);
+    const auto root = readPropertyListFile(*backupURL_, "cursor accessibility backup");
     const plist::Value* values = root ? root->find("values") : nullptr;
     if (!values || !values->asDictionary()) {
         AppLog::warn("Ignored unreadable cursor accessibility backup: " + backupURL_->string());

@@ -1,7 +1,7 @@
 #pragma once
 // How values read in the application's log lines.
 
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -15,11 +15,11 @@ inline std::string orNil(const std::optional<std::string>& value) {
     return value ? *value : std::string("nil");
 }
 
-// Two decimals, as "%.2f" gives them.
+// Two decimals, as "%.2f" gives them in the "C" locale (a point, whatever the process locale).
 inline std::string twoDecimals(double value) {
     char text[352]; // room for the largest finite double written out in full
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
 }
 
 } // namespace vd::log_text

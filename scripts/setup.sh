@@ -31,7 +31,8 @@ if [ "${#missing[@]}" -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests read translated layout names under a Russian locale.
+# The tests read translated layout names under a Russian locale, and check that numbers
+# (property lists, log lines) do not follow its decimal comma.
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
   echo "setup: generating the locale ru_RU.UTF-8"
   $SUDO localedef -i ru_RU -f UTF-8 ru_RU.UTF-8

@@ -44,7 +44,10 @@ struct LinuxPlatform::Services {
           graphics(qt::makeQtGraphics()), inputSources(*display),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
-          menus([this] { return !shell.hasTerminated(); }), updater(alerts) {}
+          menus([this] { return !shell.hasTerminated(); }), updater(alerts) {
+        userDefaults.setProblemReport([this](const std::string& line) { reportHost(systemLog, line); });
+        preferences.setProblemReport([this](const std::string& line) { reportHost(systemLog, line); });
+    }
 
     std::unique_ptr<LinuxProcess> process;
     LinuxFolders folders;

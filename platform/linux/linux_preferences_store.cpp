@@ -20,13 +20,25 @@ std::filesystem::path LinuxPreferencesStore::domainFile(const std::string& domai
     return folder_ / (domain + ".plist");
 }
 
+void LinuxPreferencesStore::setProblemReport(ProblemReport report) {
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
+plist::Dictionary LinuxPreferencesStore::readDomainFile(const std::filesystem::path& file) {
+    auto content = linux_host::readDictionaryFile(file);
+    if (const auto line = linux_host::refusalLine(file, content); line && report_)
+        report_(*line);
+    return std::move(content.values);
+}
+
 LinuxPreferencesStore::Domain* LinuxPreferencesStore::loadedDomain(const std::string& domain) {
     const auto file = domainFile(domain);
     if (file.empty())
         return nullptr;
     Domain& d = domains_[domain];
     if (!d.isLoaded) {
-        d.stored = linux_host::readDictionaryFile(file).values;
+        d.stored = readDomainFile(file);
         d.isLoaded = true;
     }
     return &d;
@@ -60,12 +72,11 @@ bool LinuxPreferencesStore::synchronize(const std::string& domain) {
     const auto file = domainFile(domain);
     // Start from the file as it is now, so that changes made by others to keys we did not
     // touch are kept, then lay our changes over it.
-    auto current = linux_host::readDictionaryFile(file);
+    plist::Dictionary merged = readDomainFile(file);
     if (d->pending.empty()) {
-        d->stored = std::move(current.values);
+        d->stored = std::move(merged);
         return true;
     }
-    plist::Dictionary merged = std::move(current.values);
     for (const auto& [key, value] : d->pending) {
         if (value)
             merged[key] = *value;

@@ -3,12 +3,14 @@
 // preferences folder ("<domain>.plist"). Changes are kept in memory until synchronize
 // writes them; a domain's file is read on first use and again at each synchronize. A file
 // that cannot be used reads as empty and is moved aside ("<domain>.plist.corrupt") before
-// a synchronize replaces it. Domain names that could leave the folder are refused.
+// a synchronize replaces it; so does one that another user owns or could write. Domain names
+// that could leave the folder are refused.
 
 #include "platform/folders.h"
 #include "platform/user_defaults.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -30,6 +32,11 @@ class LinuxPreferencesStore final : public PreferencesStore {
     // The domain's file; empty for an invalid domain or an unusable folder.
     std::filesystem::path domainFile(const std::string& domain) const;
 
+    // Receives a line for each domain file refused for who could have written it or for what
+    // it is. Nothing by default.
+    using ProblemReport = std::function<void(const std::string& line)>;
+    void setProblemReport(ProblemReport report);
+
   private:
     struct Domain {
         bool isLoaded = false;
@@ -38,9 +45,11 @@ class LinuxPreferencesStore final : public PreferencesStore {
     };
 
     Domain* loadedDomain(const std::string& domain);
+    plist::Dictionary readDomainFile(const std::filesystem::path& file);
 
     std::filesystem::path folder_;
     std::map<std::string, Domain> domains_;
+    ProblemReport report_;
     std::mutex mutex_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/linux/linux_user_defaults.h"
 
-#include "platform/linux/plist_dictionary_file.h"
-
 namespace vd {
 
 LinuxUserDefaults::LinuxUserDefaults(const StandardFolders& folders)
@@ -16,11 +14,25 @@ std::filesystem::path LinuxUserDefaults::standardFile(const StandardFolders& fol
     return configuration / "VavedozaveDavi" / "defaults.plist";
 }
 
+void LinuxUserDefaults::setProblemReport(ProblemReport report) {
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
+const linux_host::DictionaryFileContent& LinuxUserDefaults::current() const {
+    if (cached_ && cached_->stamp == files::stampOf(file_))
+        return *cached_;
+    cached_ = linux_host::readDictionaryFile(file_);
+    if (const auto line = linux_host::refusalLine(file_, *cached_); line && report_)
+        report_(*line);
+    return *cached_;
+}
+
 std::optional<plist::Value> LinuxUserDefaults::object(const std::string& key) const {
     if (!file_.is_absolute())
         return std::nullopt;
     std::lock_guard lock(mutex_);
-    const auto content = linux_host::readDictionaryFile(file_);
+    const auto& content = current();
     const auto it = content.values.find(key);
     if (it == content.values.end())
         return std::nullopt;
@@ -39,14 +51,15 @@ bool LinuxUserDefaults::store(const std::string& key, const std::optional<plist:
     if (!file_.is_absolute())
         return false;
     std::lock_guard lock(mutex_);
-    auto content = linux_host::readDictionaryFile(file_);
-    if (!value && !content.values.contains(key))
+    plist::Dictionary values = current().values;
+    if (!value && !values.contains(key))
         return true; // nothing to remove; an unusable file is left alone
     if (value)
-        content.values[key] = *value;
+        values[key] = *value;
     else
-        content.values.erase(key);
-    return linux_host::writeDictionaryFile(file_, content.values);
+        values.erase(key);
+    cached_.reset();
+    return linux_host::writeDictionaryFile(file_, values);
 }
 
 } // namespace vd

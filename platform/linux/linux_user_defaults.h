@@ -1,13 +1,17 @@
 #pragma once
 // The application's settings on Linux: one XML property list,
-// configuration / "VavedozaveDavi" / "defaults.plist". Every read goes to the file, so values
-// changed by someone else are seen on the next read. A file that cannot be used reads as
-// empty and is moved aside to "defaults.plist.corrupt" before the first write replaces it.
+// configuration / "VavedozaveDavi" / "defaults.plist". Every read looks at the file, so values
+// changed by someone else are seen on the next read; the file is parsed again only when it
+// changed on disk. A file that cannot be used (one that another user owns or could write
+// included) reads as empty and is moved aside to "defaults.plist.corrupt" before the first
+// write replaces it.
 
 #include "platform/folders.h"
+#include "platform/linux/plist_dictionary_file.h"
 #include "platform/user_defaults.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace vd {
@@ -30,8 +34,18 @@ class LinuxUserDefaults final : public UserDefaults {
 
     const std::filesystem::path& file() const { return file_; }
 
+    // Receives a line for each refused version of the file (another owner, writable by
+    // others, not a regular file). Nothing by default.
+    using ProblemReport = std::function<void(const std::string& line)>;
+    void setProblemReport(ProblemReport report);
+
   private:
+    // The file's content, parsed again only when its stamp changed. Under `mutex_`.
+    const linux_host::DictionaryFileContent& current() const;
+
     std::filesystem::path file_;
+    ProblemReport report_;
+    mutable std::optional<linux_host::DictionaryFileContent> cached_;
     mutable std::mutex mutex_;
 };
 

@@ -36,16 +36,27 @@ bool moveAside(const fs::path& path) {
 DictionaryFileContent readDictionaryFile(const fs::path& path) {
     if (!isPresent(path))
         return {};
-    DictionaryFileContent content{DictionaryFileState::Unusable, {}};
-    const auto bytes = files::readAll(path);
-    if (!bytes)
+    const files::ReadResult read = files::read(path, 64u << 20, files::Trust::UserOnly);
+    DictionaryFileContent content{DictionaryFileState::Unusable, {}, read.stamp, read.problem};
+    if (!read.bytes)
         return content;
-    auto value = plist::decode(*bytes);
+    auto value = plist::decode(*read.bytes);
     if (!value || !value->asDictionary())
         return content;
     content.state = DictionaryFileState::Valid;
     content.values = std::move(*value->asDictionary());
     return content;
+}
+
+std::optional<std::string> refusalLine(const fs::path& path, const DictionaryFileContent& content) {
+    switch (content.problem) {
+    case files::ReadProblem::NotARegularFile:
+    case files::ReadProblem::NotOwnedByUser:
+    case files::ReadProblem::WritableByOthers:
+        return "Settings file refused (" + files::describe(content.problem) + "): " + path.string();
+    default:
+        return std::nullopt;
+    }
 }
 
 bool writeDictionaryFile(const fs::path& path, const plist::Dictionary& values) {

@@ -1,8 +1,11 @@
 #pragma once
 // A property-list file whose root is a dictionary, as the Linux settings stores keep them:
 // read leniently (anything unusable reads as empty), written atomically as XML, and never
-// written over a file that could not be read: such a file is first moved aside.
+// written over a file that could not be read: such a file is first moved aside. A settings
+// file that another user owns or could have written is unusable: the program acts on it as
+// the user's own.
 
+#include "platform/files.h"
 #include "platform/property_list.h"
 
 #include <filesystem>
@@ -17,10 +20,17 @@ enum class DictionaryFileState {
 
 struct DictionaryFileContent {
     DictionaryFileState state = DictionaryFileState::Missing;
-    plist::Dictionary values; // empty unless `state` is Valid
+    plist::Dictionary values;                                   // empty unless `state` is Valid
+    std::optional<files::FileStamp> stamp;                      // of the file found, when one was
+    files::ReadProblem problem = files::ReadProblem::NoProblem; // why the file was refused, if it was
 };
 
 DictionaryFileContent readDictionaryFile(const std::filesystem::path& path);
+
+// The line to log for a file that was refused for who could have written it or for what it is
+// (not for its content); nothing otherwise.
+std::optional<std::string> refusalLine(const std::filesystem::path& path,
+                                       const DictionaryFileContent& content);
 
 // Writes `values` to `path` (XML), creating the folder when needed. When the file there is
 // unusable it is first renamed to "<name>.corrupt" (or "<name>.corrupt.N" when that is

@@ -3,13 +3,18 @@
 #include "platform/files.h"
 #include "platform/linux/linux_preferences_store.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_locale.h"
 #include "tests/support/sim_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vd {
@@ -385,6 +390,32 @@ TEST_F(AccessibilityControllerTest, AMalformedBackupIsRefusedAndKept) {
     }
 }
 
+// A backup another user wrote (where the data folder lets them) is not applied.
+TEST_F(AccessibilityControllerTest, ABackupAnotherUserOwnsOrCouldWriteIsRefusedAndKept) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const std::vector<std::tuple<const char*, uid_t, mode_t, std::string>> cases = {
+        {"another owner", 65534, 0644, "owned by another user"},
+        {"writable by everyone", ::geteuid(), 0666, "writable by other users"},
+    };
+    for (const auto& [name, owner, mode, reason] : cases) {
+        SCOPED_TRACE(name);
+        writePlist(backupFile(), plist::Dictionary{{"values", plist::Value(customised)}});
+        ASSERT_EQ(::chown(backupFile().c_str(), owner, ::getegid()), 0);
+        ASSERT_EQ(::chmod(backupFile().c_str(), mode), 0);
+        platform.preferences().domains[kDomain] = {};
+        log.clear();
+
+        makeController().recoverPreviousSessionIfNeeded();
+        EXPECT_TRUE(log.contains(Level::Warn, "Refused cursor accessibility backup (" + reason +
+                                                  "): " + backupFile().string()))
+            << ::testing::PrintToString(log.messages());
+        EXPECT_TRUE(platform.preferences().domains[kDomain].empty());
+        EXPECT_TRUE(fs::exists(backupFile()));
+        fs::remove(backupFile());
+    }
+}
+
 TEST_F(AccessibilityControllerTest, NoOverrideWithoutABackup) {
     struct Case {
         const char* name;
@@ -435,6 +466,48 @@ TEST_F(AccessibilityControllerTest, WorksEndToEndOnTheLinuxPreferencesFile) {
     onDisk = plist::decode(*files::readAll(file));
     EXPECT_EQ(onDisk, plist::Value(merged(customised, unrelated)));
     EXPECT_FALSE(fs::exists(backupFile()));
+}
+
+// A user whose locale writes a decimal comma: fractions in the domain, in keys the controller
+// manages and in keys it does not, survive the override, the backup and the restore unchanged.
+TEST_F(AccessibilityControllerTest, FractionsSurviveARoundTripUnderACommaDecimalLocale) {
+    const test::ScopedLocale locale(test::kCommaDecimalLocale);
+    ASSERT_TRUE(locale.isActive() && test::ScopedLocale::writesDecimalComma())
+        << test::kCommaDecimalLocale << " is not installed (scripts/setup.sh generates it)";
+    LinuxPreferencesStore linuxStore(platform.folders());
+    const fs::path file = platform.folders().preferences() / "com.apple.universalaccess.plist";
+    const plist::Dictionary user = {
+        {"cursorIsCustomized", plist::Value(true)},
+        {"cursorFill",
+         plist::Value(plist::Dictionary{{"red", plist::Value(0.5)}, {"alpha", plist::Value(1.0)}})},
+        {"mouseDriverCursorSize", plist::Value(2.75)},
+        {"closeViewZoomFactor", plist::Value(1.125)},
+    };
+    writePlist(file, plist::Value(user));
+    Controller controller(linuxStore, platform.folders(), platform.scheduler());
+
+    ASSERT_TRUE(controller.activateSystemCursorAppearanceIfNeeded());
+    const auto backup = readBackup();
+    ASSERT_TRUE(backup && backup->find("values"));
+    EXPECT_EQ(*backup->find("values"),
+              plist::Value(plist::Dictionary{{"cursorIsCustomized", user.at("cursorIsCustomized")},
+                                             {"cursorFill", user.at("cursorFill")}}));
+    auto during = user;
+    during["cursorIsCustomized"] = plist::Value(false);
+    during.erase("cursorFill");
+    EXPECT_EQ(plist::decode(*files::readAll(file)), plist::Value(during));
+
+    controller.restoreOriginalAppearanceIfNeeded();
+    EXPECT_EQ(plist::decode(*files::readAll(file)), plist::Value(user));
+
+    // A backup left by a killed run is read back as exactly.
+    writePlist(backupFile(),
+               plist::Dictionary{
+                   {"values", plist::Value(plist::Dictionary{{"cursorFill", user.at("cursorFill")}})}});
+    controller.recoverPreviousSessionIfNeeded();
+    auto recovered = user;
+    recovered.erase("cursorIsCustomized");
+    EXPECT_EQ(plist::decode(*files::readAll(file)), plist::Value(recovered));
 }
 
 } // namespace

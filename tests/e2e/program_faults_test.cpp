@@ -236,7 +236,10 @@ TEST_F(ProgramFaultTest, WhenTheDisplayGoesAwayTheProgramEndsAndPutsTheAccessibi
     }
 }
 
+// Both runs under a locale that writes a decimal comma, as a user in most of Europe has it: the
+// fractions in the settings and in the backup come back exactly.
 TEST_F(ProgramFaultTest, AfterAKillDuringTheOverrideTheNextLaunchPutsTheUsersValuesBackFirst) {
+    environment = {"LC_ALL=ru_RU.UTF-8", "LANG=ru_RU.UTF-8"};
     const auto before = accessibilityValues();
     auto program = launchUntilBadged();
     ASSERT_TRUE(overrideInForce());

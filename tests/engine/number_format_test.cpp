@@ -2,6 +2,10 @@
 
 #include "engine/number_format.h"
 
+#include "app/log_text.h"
+#include "app/menu_model.h"
+#include "tests/support/scoped_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,6 +47,19 @@ TEST(NumberFormat, FloatsPrintAtThirtyTwoBitPrecision) {
         EXPECT_EQ(formatFloat(value), text);
     // The same float printed at 64-bit precision shows its binary value.
     EXPECT_EQ(formatDouble(1.3f), "1.2999999523162842");
+}
+
+// Log lines and the custom delay read the same for a user whose locale writes a decimal comma.
+TEST(NumberFormat, APointWhateverTheProcessLocale) {
+    const test::ScopedLocale locale(test::kCommaDecimalLocale);
+    ASSERT_TRUE(locale.isActive() && test::ScopedLocale::writesDecimalComma())
+        << test::kCommaDecimalLocale << " is not installed (scripts/setup.sh generates it)";
+    EXPECT_EQ(formatDouble(2.75), "2.75");
+    EXPECT_EQ(formatFloat(1.5f), "1.5");
+    EXPECT_EQ(log_text::twoDecimals(2.756), "2.76");
+    EXPECT_EQ(log_text::twoDecimals(-0.5), "-0.50");
+    EXPECT_EQ(menu_model::parseCustomDelay(" 45 "), 45);
+    EXPECT_EQ(menu_model::parseCustomDelay("4,5"), std::nullopt);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +200,78 @@ TEST_F(LinuxUserDefaultsTest, WriteFailureLeavesTheStoreAsItWas) {
     EXPECT_EQ(readBytes(temp.path() / ".config" / "VavedozaveDavi"), "blocker");
 }
 
+// A change on disk is seen however little it changes: same size, the same second, even with
+// the modification time put back as it was.
+TEST_F(LinuxUserDefaultsTest, AChangeOfTheSameSizeInTheSameSecondIsSeen) {
+    defaults.set("vavedozavedavi.primary_input_source_id", plist::Value("xkb:us"));
+    ASSERT_EQ(defaults.string("vavedozavedavi.primary_input_source_id"), "xkb:us");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    std::string text = readBytes(file);
+    text.replace(text.find("xkb:us"), 6, "xkb:ru");
+    {
+        std::fstream inPlace(file, std::ios::in | std::ios::out | std::ios::binary);
+        inPlace.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(defaults.string("vavedozavedavi.primary_input_source_id"), "xkb:ru");
+
+    // Replaced by another file of the same size and times.
+    text.replace(text.find("xkb:ru"), 6, "xkb:de");
+    const fs::path other = file.string() + ".other";
+    writeBytes(other, text);
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    fs::rename(other, file);
+    EXPECT_EQ(defaults.string("vavedozavedavi.primary_input_source_id"), "xkb:de");
+}
+
+// Settings another user could have written are not the user's: they read as empty, each
+// version of the file is reported once (it is not read again until it changes), and the
+// first write keeps the file aside.
+TEST_F(LinuxUserDefaultsTest, AFileAnotherUserOwnsOrCouldWriteIsRefusedAndReportedOnce) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* report; // nothing when the file is the user's own
+    };
+    const uid_t nobody = 65534;
+    const std::vector<Case> cases = {
+        {"another owner", nobody, ::getegid(), 0644, "owned by another user"},
+        {"writable by everyone", ::geteuid(), ::getegid(), 0646, "writable by other users"},
+        {"writable by another group", ::geteuid(), nobody, 0664, "writable by other users"},
+        {"writable by the user's own group", ::geteuid(), ::getegid(), 0664, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file.parent_path());
+        writePlist(file, plist::Dictionary{{"k", plist::Value("planted")}});
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        std::vector<std::string> reports;
+        LinuxUserDefaults watched{file};
+        watched.setProblemReport([&](const std::string& line) { reports.push_back(line); });
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(watched.string("k"), c.report ? std::nullopt : std::optional<std::string>("planted"));
+        if (!c.report) {
+            EXPECT_TRUE(reports.empty());
+            continue;
+        }
+        EXPECT_EQ(reports, std::vector<std::string>{"Settings file refused (" + std::string(c.report) +
+                                                    "): " + file.string()});
+        ASSERT_TRUE(watched.store("mine", plist::Value(1)));
+        EXPECT_EQ(readPlistDictionary(file.string() + ".corrupt"),
+                  (plist::Dictionary{{"k", plist::Value("planted")}}));
+        EXPECT_EQ(watched.integer("mine"), 1);
+    }
+}
+
 TEST(LinuxUserDefaultsPathTest, ARelativeFileIsNeitherReadNorWritten) {
     LinuxUserDefaults defaults{fs::path("relative/defaults.plist")};
     EXPECT_FALSE(defaults.store("k", plist::Value(1)));
@@ -282,6 +358,18 @@ TEST_F(LinuxPreferencesStoreTest, UnusableFileReadsEmptyAndIsMovedAsideOnlyWhenR
     ASSERT_TRUE(store.synchronize(kDomain));
     EXPECT_EQ(readBytes(folder / "com.apple.universalaccess.plist.corrupt"), "garbage");
     EXPECT_EQ(readPlistDictionary(file), (plist::Dictionary{{"cursorIsCustomized", plist::Value(false)}}));
+}
+
+TEST_F(LinuxPreferencesStoreTest, ADomainFileAnotherUserOwnsIsRefusedAndReported) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    writePlist(file, plist::Dictionary{{"cursorIsCustomized", plist::Value(true)}});
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    std::vector<std::string> reports;
+    store.setProblemReport([&](const std::string& line) { reports.push_back(line); });
+    EXPECT_FALSE(store.copyAppValue("cursorIsCustomized", kDomain));
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"Settings file refused (owned by another user): " + file.string()});
 }
 
 TEST_F(LinuxPreferencesStoreTest, FailedSynchronizeKeepsTheChangesPendingForTheNextOne) {

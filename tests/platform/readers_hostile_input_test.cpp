@@ -1,0 +1,249 @@
+// Every file the program reads against what an attacker or an accident can put at its path:
+// crafted property lists (deep nesting, containers sharing references, sizes beyond the file)
+// and things that are not regular files (a FIFO, a folder, a link to a device). Each reader
+// runs in a child process with a memory and a time limit, and must come back having taken
+// nothing from the file.
+
+#include "accessibility/cursor_accessibility_appearance_controller.h"
+#include "capes/cursor_cape_store.h"
+#include "platform/linux/linux_preferences_store.h"
+#include "platform/linux/linux_user_defaults.h"
+#include "platform/property_list.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vd {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// --- binary lists made by hand -----------------------------------------------------------
+
+void appendBigEndian(Bytes& out, std::uint64_t value, std::size_t width) {
+    for (std::size_t i = width; i-- > 0;)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A marker with its count: in the low bits, or after it as an integer object.
+void appendMarker(Bytes& out, std::uint8_t type, std::uint64_t count) {
+    if (count < 15) {
+        out.push_back(static_cast<std::uint8_t>(type << 4 | count));
+        return;
+    }
+    out.push_back(static_cast<std::uint8_t>(type << 4 | 0xF));
+    out.push_back(0x13);
+    appendBigEndian(out, count, 8);
+}
+
+// An array object referring to `children`, references `refSize` bytes wide.
+Bytes arrayObject(const std::vector<std::uint64_t>& children, std::size_t refSize) {
+    Bytes out;
+    appendMarker(out, 0xA, children.size());
+    for (const auto child : children)
+        appendBigEndian(out, child, refSize);
+    return out;
+}
+
+// A version 1.0 binary list of `objects` (the first is the root).
+Bytes binaryList(const std::vector<Bytes>& objects, std::size_t refSize) {
+    Bytes out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    const std::uint64_t table = out.size();
+    for (const auto offset : offsets)
+        appendBigEndian(out, offset, 8);
+    out.insert(out.end(), 6, 0);
+    out.push_back(8);
+    out.push_back(static_cast<std::uint8_t>(refSize));
+    appendBigEndian(out, objects.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
+
+Bytes textBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// Arrays each holding the next, `levels` deep.
+Bytes deepBinary(std::size_t levels) {
+    std::vector<Bytes> objects;
+    for (std::size_t i = 0; i + 1 < levels; ++i)
+        objects.push_back(arrayObject({i + 1}, 3));
+    objects.push_back(arrayObject({}, 3));
+    return binaryList(objects, 3);
+}
+
+// Each level refers twice to the next: 2^levels values from a few hundred bytes.
+Bytes doublingBinary(std::size_t levels) {
+    std::vector<Bytes> objects;
+    for (std::size_t i = 0; i < levels; ++i)
+        objects.push_back(arrayObject({i + 1, i + 1}, 1));
+    objects.push_back(textBytes("\x5Eshared strings"));
+    return binaryList(objects, 1);
+}
+
+// One megabyte of data referred to two hundred times: 200 MB expanded.
+Bytes sharedDataBinary() {
+    Bytes data;
+    appendMarker(data, 0x4, 1u << 20);
+    data.resize(data.size() + (1u << 20), 0xAB);
+    return binaryList({arrayObject(std::vector<std::uint64_t>(200, 1), 1), data}, 1);
+}
+
+Bytes cyclicBinary() {
+    return binaryList({arrayObject({1}, 1), arrayObject({0}, 1)}, 1);
+}
+
+// A data object whose length runs far beyond the end of the file.
+Bytes overlongBinary() {
+    Bytes data;
+    appendMarker(data, 0x4, std::uint64_t{1} << 62);
+    data.insert(data.end(), 16, 0);
+    return binaryList({arrayObject({1}, 1), data}, 1);
+}
+
+Bytes deepXml(std::size_t levels) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    text.reserve(text.size() + levels * 15 + 16);
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "<array>";
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "</array>";
+    text += "</plist>";
+    return textBytes(text);
+}
+
+// More values than any settings file holds, each a few bytes.
+Bytes crowdedXml(std::size_t values) {
+    std::string text = "<plist version=\"1.0\"><array>";
+    for (std::size_t i = 0; i < values; ++i)
+        text += "<true/>";
+    text += "</array></plist>";
+    return textBytes(text);
+}
+
+// --- the readers ---------------------------------------------------------------------------
+
+// Each reader: where it reads, and a run that is true when nothing was taken from the file.
+struct Reader {
+    std::string name;
+    std::function<fs::path(const StandardFolders&)> path;
+    std::function<bool(sim::SimPlatform&)> readsNothing;
+};
+
+std::vector<Reader> readers() {
+    return {
+        {"cape file",
+         [](const StandardFolders& folders) {
+             return *folders.applicationSupport() / "VavedozaveDavi" / "capes" /
+                    "com.vavedozavedavi.en.letterbadge.cape";
+         },
+         [](sim::SimPlatform& platform) {
+             CursorCapeStore store(*platform.folders().applicationSupport() / "VavedozaveDavi" / "capes");
+             return !store.loadCape("en", "letterBadge");
+         }},
+        {"settings", [](const StandardFolders& folders) { return LinuxUserDefaults::standardFile(folders); },
+         [](sim::SimPlatform& platform) {
+             const LinuxUserDefaults defaults(platform.folders());
+             return !defaults.object("Cursors") && !defaults.object("vavedozavedavi.cursor_style.global");
+         }},
+        {"Accessibility domain",
+         [](const StandardFolders& folders) {
+             return folders.preferences() / "com.apple.universalaccess.plist";
+         },
+         [](sim::SimPlatform& platform) {
+             LinuxPreferencesStore store(platform.folders());
+             CursorAccessibilityAppearanceController controller(store, platform.folders(),
+                                                                platform.scheduler());
+             return !store.copyAppValue("Cursors", "com.apple.universalaccess") &&
+                    !controller.activateSystemCursorAppearanceIfNeeded();
+         }},
+        {"Accessibility backup",
+         [](const StandardFolders& folders) {
+             return *folders.applicationSupport() / "VavedozaveDavi" / "cursor_accessibility_backup.plist";
+         },
+         [](sim::SimPlatform& platform) {
+             CursorAccessibilityAppearanceController controller(platform.preferences(), platform.folders(),
+                                                                platform.scheduler());
+             controller.recoverPreviousSessionIfNeeded();
+             return platform.preferences().domains["com.apple.universalaccess"].empty();
+         }},
+    };
+}
+
+class ReadersHostileInputTest : public test::SimTest {
+  protected:
+    // Runs `reader` in a bounded child after `place` has put something at its path.
+    void expectNothingTaken(const Reader& reader, const std::string& what,
+                            const std::function<void(const fs::path&)>& place) {
+        const fs::path path = reader.path(platform.folders());
+        fs::remove_all(path);
+        fs::create_directories(path.parent_path());
+        place(path);
+        const std::string outcome = test::runBounded([&] { return reader.readsNothing(platform) ? 0 : 1; });
+        EXPECT_EQ(outcome, "") << reader.name << " reading " << what;
+        fs::remove_all(path);
+    }
+};
+
+TEST_F(ReadersHostileInputTest, CraftedPropertyListsAreRefusedInBoundedTimeAndMemory) {
+    const std::vector<std::pair<std::string, Bytes>> lists = {
+        {"binary nested a hundred thousand deep", deepBinary(100'000)},
+        {"binary containers sharing references (2^40 values)", doublingBinary(40)},
+        {"binary data shared two hundred times (200 MB)", sharedDataBinary()},
+        {"binary containers holding each other", cyclicBinary()},
+        {"binary data longer than the file", overlongBinary()},
+        {"XML nested a million deep", deepXml(1'000'000)},
+        {"XML with half a million values", crowdedXml(500'000)},
+    };
+    for (const auto& reader : readers())
+        for (const auto& [what, bytes] : lists)
+            expectNothingTaken(reader, what, [&](const fs::path& path) {
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::streamsize>(bytes.size()));
+            });
+}
+
+TEST_F(ReadersHostileInputTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> specials = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }},
+        {"a link to a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+        {"a link to a FIFO",
+         [](const fs::path& path) {
+             ASSERT_EQ(::mkfifo((path.string() + ".fifo").c_str(), 0600), 0);
+             fs::create_symlink(path.string() + ".fifo", path);
+         }},
+    };
+    for (const auto& reader : readers())
+        for (const auto& [what, place] : specials)
+            expectNothingTaken(reader, what, place);
+}
+
+// The lists above stay within reach of the bounds: ordinary shared values and nesting still read.
+TEST(PropertyListBounds, SharedValuesAndModestNestingStillRead) {
+    const auto shared = plist::decode(doublingBinary(12)); // 8191 values
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->asArray()->size(), 2u);
+    EXPECT_TRUE(plist::decode(deepBinary(200)));
+    EXPECT_TRUE(plist::decode(deepXml(200)));
+    EXPECT_FALSE(plist::decode(deepXml(300)));
+}
+
+} // namespace
+} // namespace vd
