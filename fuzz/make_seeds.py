@@ -137,12 +137,63 @@ def write_all(target, inputs):
         write(target, "seed-%02d" % number, text)
 
 
+def binary_list(objects, ref_size):
+    """A version 1.0 binary list of `objects` (encoded by hand; the first is the root)."""
+    out = bytearray(b"bplist00")
+    offsets = []
+    for body in objects:
+        offsets.append(len(out))
+        out += body
+    table = len(out)
+    for offset in offsets:
+        out += struct.pack(">Q", offset)
+    out += bytes(6) + bytes([8, ref_size]) + struct.pack(">QQQ", len(objects), 0, table)
+    return bytes(out)
+
+
+def marker(kind, count):
+    if count < 15:
+        return bytes([kind << 4 | count])
+    return bytes([kind << 4 | 0xF, 0x13]) + struct.pack(">Q", count)
+
+
+def array_of(children, ref_size):
+    return marker(0xA, len(children)) + b"".join(c.to_bytes(ref_size, "big") for c in children)
+
+
+def hostile():
+    """Lists that expand or nest beyond what the readers accept: deep nesting in both forms,
+    containers sharing references (2^40 values from a few hundred bytes), shared data (100 MB
+    from 100 KB) and containers holding each other."""
+    deep = [array_of([i + 1], 2) for i in range(299)] + [array_of([], 2)]
+    lists = {
+        "deep-300.bplist": binary_list(deep, 2),
+        "deep-300.xml": "<plist version=\"1.0\">" + "<array>" * 300 + "</array>" * 300 + "</plist>",
+        "shared-references.bplist": binary_list([array_of([i + 1, i + 1], 1) for i in range(40)] +
+                                                [marker(0x5, 6) + b"shared"], 1),
+        "shared-data.bplist": binary_list([array_of([1] * 1000, 1),
+                                           marker(0x4, 100_000) + bytes(100_000)], 1),
+        "cycle.bplist": binary_list([array_of([1], 1), array_of([0], 1)], 1),
+    }
+    for name, data in lists.items():
+        write("plist_decode", "hostile-" + name, data)
+        write("cape_file", "hostile-" + name, data)
+        write("user_defaults", "hostile-" + name, data)
+        data = data.encode() if isinstance(data, str) else data
+        write("accessibility_backup", "hostile-backup-" + name, b"\x00" + data)
+        write("accessibility_backup", "hostile-domain-" + name, b"\x01" + data)
+    # Deep enough to overflow the stack of a reader that recurses without a bound.
+    write("plist_decode", "hostile-deep-20000.xml",
+          "<plist version=\"1.0\">" + "<array>" * 20000 + "</array>" * 20000 + "</plist>")
+
+
 def main():
     cape_file()
     plist_decode()
     accessibility_backup()
     user_defaults()
     texts()
+    hostile()
     return 0
 
 

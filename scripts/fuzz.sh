@@ -59,7 +59,8 @@ for name in "${names[@]}"; do
   artifacts="$build/artifacts/$name"
   mkdir -p "$corpus" "$artifacts" "$seeds"
   echo "fuzz: $name for ${seconds}s"
-  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Inputs up to 1 MiB: crafted lists need room (deep nesting, many shared references).
+  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" \
     >"$build/$name.log" 2>&1; then
     grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$build/$name.log" |
