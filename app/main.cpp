@@ -120,7 +120,10 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
         problem = *missing;
     } else {
         auto desktop = vd::makeLinuxPlatform(std::move(arguments), problem, [](vd::X11Display& display) {
-            return std::make_unique<vd::X11WindowServer>(display);
+            vd::X11WindowServer::Host host;
+            host.now = [] { return vd::Platform::current().scheduler().now(); };
+            host.notice = [](const std::string& line) { vd::AppLog::info(line); };
+            return std::make_unique<vd::X11WindowServer>(display, std::move(host));
         });
         if (desktop)
             return std::make_unique<DesktopSession>(std::move(desktop));

@@ -117,6 +117,8 @@ void BadgepointTrayApp::forceApply() {
 }
 
 void BadgepointTrayApp::restoreSystemCursors() {
+    // A stabilisation re-apply still pending from an earlier apply would put the marker back.
+    cancelStabilizationReapplies();
     const bool result = cursorController_ ? cursorController_->restoreOriginal() : false;
     AppLog::info(std::string("Restore system cursors requested from tray menu result=") +
                  log_text::boolean(result));

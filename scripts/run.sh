@@ -7,7 +7,8 @@
 # Without one it shows what it does on a private virtual X server: three keyboard layouts
 # (us, ru, de), the program started, each layout locked in turn with a picture of the pointer
 # saved for it under out/, then the program stopped with SIGTERM, and a last picture compared
-# with the screen's own arrow to show that the original cursor is back.
+# with the pointer as the desktop showed it before the launch, to show that the original cursor
+# is back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -61,9 +62,9 @@ echo "run: display $DISPLAY, layouts us, ru, de"
 setxkbmap -display "$DISPLAY" -layout us,ru,de
 "$switch" 0
 
-own=$("$snapshot" --theme left_ptr "$out/pointer-own-arrow.png")
+own=$("$snapshot" "$out/pointer-before.png")
 show() { printf 'run: %-26s %s -> %s\n' "$1" "$2" "$3"; }
-show "the screen's own arrow:" "$own" "$out/pointer-own-arrow.png"
+show "the desktop's own pointer:" "$own" "$out/pointer-before.png"
 
 rm -f "$log"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$program" "$@" >"$work/program.out" 2>&1 &
@@ -103,8 +104,8 @@ after=$("$snapshot" "$out/pointer-after-quit.png")
 echo "run: the program ended (status $status)"
 show "after quitting:" "$after" "$out/pointer-after-quit.png"
 if [ "$(pixels_of "$after")" = "$(pixels_of "$own")" ]; then
-  echo "run: the original cursor is back: the pointer after quitting is pixel for pixel the screen's own arrow"
+  echo "run: the original cursor is back: the pointer after quitting is pixel for pixel the desktop's own, as before the launch"
 else
-  echo "run: the pointer after quitting DIFFERS from the screen's own arrow"
+  echo "run: the pointer after quitting DIFFERS from the desktop's own before the launch"
   exit 1
 fi

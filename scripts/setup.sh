@@ -11,6 +11,8 @@ packages=(
   libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
   xvfb x11-xkb-utils x11-utils trayer tesseract-ocr
+  openbox xfwm4 i3-wm tint2 xterm
+  adwaita-icon-theme dmz-cursor-theme breeze-cursor-theme
   fonts-dejavu-core fonts-noto-cjk
   dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales
   clang libclang-rt-14-dev

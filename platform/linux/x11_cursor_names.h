@@ -26,6 +26,9 @@ inline constexpr std::int32_t kMaxCoreCursorID = 44;
 const std::vector<std::string>& namesForIdentifier(const std::string& identifier);
 // Every X name of the table, each once, in table order.
 const std::vector<std::string>& allNames();
+// Busy, progress and half-busy names ("watch", "wait", "progress", "left_ptr_watch", their
+// hashed names): they belong only to identifiers that are never decorated.
+bool isBusyName(const std::string& name);
 // The names of the group `name` belongs to (main name first); empty for a name not in the table.
 const std::vector<std::string>& groupOfName(const std::string& name);
 

@@ -57,6 +57,8 @@ std::uint64_t PixelCursor::contentKey() const {
     mix(hash, static_cast<std::uint64_t>(yHot));
     mix(hash, delayMs);
     mix(hash, frames.size());
+    for (const std::uint32_t delay : frameDelaysMs)
+        mix(hash, delay);
     for (const auto& frame : frames)
         for (const std::uint32_t pixel : frame) {
             hash ^= pixel;

@@ -23,6 +23,12 @@ struct PixelCursor {
     int yHot = 0;
     std::uint32_t delayMs = 0; // per frame; 0 for a still cursor
     std::vector<std::vector<std::uint32_t>> frames;
+    // Each frame's own delay, where a theme gives them (else delayMs for every frame).
+    std::vector<std::uint32_t> frameDelaysMs;
+
+    std::uint32_t delayOfFrame(std::size_t index) const {
+        return index < frameDelaysMs.size() ? frameDelaysMs[index] : delayMs;
+    }
 
     // A 64-bit hash of everything above: equal keys mean the same cursor on screen.
     std::uint64_t contentKey() const;

@@ -2,9 +2,14 @@
 
 #include "platform/linux/x11_cursor_names.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <type_traits>
 
 namespace vd::x11cursors {
 
@@ -45,8 +50,41 @@ class Scratch {
     GC gc_;
 };
 
-OwnedImages loadThemeImages(Display* display, const std::string& name, int size) {
-    return OwnedImages(XcursorLibraryLoadImages(name.c_str(), XcursorGetTheme(display), size));
+OwnedImages loadThemeImages(const DesktopCursorSettings& settings, const std::string& name) {
+    return OwnedImages(XcursorLibraryLoadImages(
+        name.c_str(), settings.theme.empty() ? nullptr : settings.theme.c_str(), settings.size));
+}
+
+struct XrmDeleter {
+    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
+};
+
+// The root window's RESOURCE_MANAGER property as it is now (not the copy Xlib took at open).
+std::string rootResources(Display* display) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1 << 20, False, XA_STRING, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        !data)
+        return {};
+    std::string text(reinterpret_cast<const char*>(data), format == 8 ? count : 0);
+    XFree(data);
+    return text;
+}
+
+std::optional<std::string> resource(XrmDatabase database, const char* name, const char* className) {
+    char* type = nullptr;
+    XrmValue value{};
+    if (!database || !XrmGetResource(database, name, className, &type, &value) || !value.addr)
+        return std::nullopt;
+    std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\0'))
+        text.pop_back();
+    return text;
 }
 
 std::optional<PixelCursor> fromXcursor(const XcursorImages& images) {
@@ -67,23 +105,70 @@ std::optional<PixelCursor> fromXcursor(const XcursorImages& images) {
         std::vector<std::uint32_t> pixels(image->pixels, image->pixels + image->width * image->height);
         cursor.frames.push_back(resampleArgb(pixels, static_cast<int>(image->width),
                                              static_cast<int>(image->height), cursor.width, cursor.height));
+        cursor.frameDelaysMs.push_back(std::max<std::uint32_t>(1, image->delay));
     }
     if (cursor.frames.size() > 1)
         cursor.delayMs = std::max<std::uint32_t>(1, first.delay);
+    else
+        cursor.frameDelaysMs.clear();
     return cursor;
 }
 
 } // namespace
+
+DesktopCursorSettings readDesktopCursorSettings(Display* display) {
+    DesktopCursorSettings settings;
+    const char* fallbackTheme = XcursorGetTheme(display);
+    settings.theme = fallbackTheme ? fallbackTheme : "";
+    settings.size = XcursorGetDefaultSize(display);
+    static const bool isInitialised = [] {
+        XrmInitialize();
+        return true;
+    }();
+    (void)isInitialised;
+    const std::string text = rootResources(display);
+    if (text.empty())
+        return settings;
+    const std::unique_ptr<std::remove_pointer_t<XrmDatabase>, XrmDeleter> database(
+        XrmGetStringDatabase(text.c_str()));
+    if (const auto theme = resource(database.get(), "Xcursor.theme", "Xcursor.Theme");
+        theme && !theme->empty())
+        settings.theme = *theme;
+    if (const auto size = resource(database.get(), "Xcursor.size", "Xcursor.Size")) {
+        char* end = nullptr;
+        const long value = std::strtol(size->c_str(), &end, 10);
+        if (end != size->c_str() && *end == '\0' && value > 0 && value <= kMaxCursorPixels)
+            settings.size = static_cast<int>(value);
+    }
+    return settings;
+}
 
 void X11CursorTheme::FontDeleter::operator()(void* font) const {
     XFreeFont(display, static_cast<XFontStruct*>(font));
 }
 
 X11CursorTheme::X11CursorTheme(Display* display)
-    : display_(display), defaultSize_(XcursorGetDefaultSize(display)), cursorFont_(nullptr, {display}) {
-    if (const auto arrow = loadThemeImages(display_, kArrowName, defaultSize_);
+    : X11CursorTheme(display, readDesktopCursorSettings(display)) {}
+
+X11CursorTheme::X11CursorTheme(Display* display, DesktopCursorSettings settings)
+    : display_(display), settings_(std::move(settings)), cursorFont_(nullptr, {display}) {
+    measure();
+}
+
+void X11CursorTheme::measure() {
+    pixelsPerPoint_ = 1.0;
+    if (const auto arrow = loadThemeImages(settings_, kArrowName);
         arrow && arrow->nimage > 0 && arrow->images[0]->size > 0)
         pixelsPerPoint_ = arrow->images[0]->size / kPointsOfNominalSize;
+}
+
+bool X11CursorTheme::follow(const DesktopCursorSettings& settings) {
+    if (settings == settings_)
+        return false;
+    settings_ = settings;
+    cache_.clear();
+    measure();
+    return true;
 }
 
 X11CursorTheme::~X11CursorTheme() = default;
@@ -106,7 +191,7 @@ std::shared_ptr<const PixelCursor> X11CursorTheme::bestFor(const std::string& na
 }
 
 std::shared_ptr<const PixelCursor> X11CursorTheme::load(const std::string& name) {
-    if (const auto images = loadThemeImages(display_, name, defaultSize_))
+    if (const auto images = loadThemeImages(settings_, name))
         if (auto cursor = fromXcursor(*images))
             return std::make_shared<const PixelCursor>(std::move(*cursor));
     const int shape = XcursorLibraryShape(name.c_str());

@@ -2,14 +2,18 @@
 
 #include "platform/linux/x11_cursor_names.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 
 // Xlib's Status macro would rename the backend's result type.
 #undef Status
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace vd {
@@ -21,6 +25,37 @@ using x11cursors::PixelCursor;
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 16.0f;
 constexpr std::size_t kRecentPixelsKept = 8;
+constexpr double kReinstallInterval = 1.0; // seconds, per name
+constexpr std::size_t kOurSerialsKept = 256;
+const std::string kArrowName = "left_ptr";
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+
+// What the screen shows of a cursor: its size, hot spot and (first) frame.
+template <typename Pixel>
+std::uint64_t screenKey(int width, int height, int xHot, int yHot, const Pixel* pixels) {
+    std::uint64_t hash = kFnvOffset;
+    const auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= kFnvPrime;
+    };
+    mix(static_cast<std::uint64_t>(width));
+    mix(static_cast<std::uint64_t>(height));
+    mix(static_cast<std::uint64_t>(xHot));
+    mix(static_cast<std::uint64_t>(yHot));
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    for (std::size_t i = 0; i < count; ++i)
+        mix(static_cast<std::uint32_t>(pixels[i]));
+    return hash;
+}
+
+std::uint64_t screenKeyOf(const PixelCursor& pixels) {
+    if (pixels.frames.empty())
+        return 0;
+    return screenKey(pixels.width, pixels.height, pixels.xHot, pixels.yHot, pixels.frames.front().data());
+}
 
 struct ImagesDeleter {
     void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
@@ -53,16 +88,24 @@ void X11WindowServer::CursorDeleter::operator()(void* cursor) const {
         XFreeCursor(display->handle(), cursorID(cursor));
 }
 
-X11WindowServer::X11WindowServer(X11Display& display) : display_(display), theme_(display.handle()) {
+X11WindowServer::X11WindowServer(X11Display& display, Host host)
+    : display_(display), host_(std::move(host)), theme_(display.handle()) {
     isUsable_ = !display_.isLost() && hasXFixesNames(display_.handle());
     // An identifier from this client's resource range: never 0, distinct between clients.
     connection_ = static_cast<cgs::ConnectionID>(XAllocID(display_.handle()) & 0x7fffffff);
+    if (isUsable_) {
+        readSerial();
+        detectRootCursor();
+        selectRootEvents();
+    }
     previousBackend_ = cgs::installWindowServerBackend(this);
 }
 
 X11WindowServer::~X11WindowServer() {
     if (cgs::installedWindowServerBackend() == this)
         cgs::installWindowServerBackend(previousBackend_);
+    for (const auto token : handlerTokens_)
+        display_.removeHandler(token);
     if (isUsable_ && !isLost())
         applyPendingScale();
     namedCursors_.clear();
@@ -124,25 +167,29 @@ unsigned long X11WindowServer::createCursor(const PixelCursor& pixels) {
         XcursorImagesCreate(static_cast<int>(pixels.frames.size())));
     if (!images)
         return None;
-    for (const auto& frame : pixels.frames) {
+    for (std::size_t index = 0; index < pixels.frames.size(); ++index) {
+        const auto& frame = pixels.frames[index];
         XcursorImage* image = XcursorImageCreate(pixels.width, pixels.height);
         if (!image)
             return None;
         image->size = static_cast<XcursorDim>(std::max(pixels.width, pixels.height));
         image->xhot = static_cast<XcursorDim>(pixels.xHot);
         image->yhot = static_cast<XcursorDim>(pixels.yHot);
-        image->delay = pixels.delayMs;
+        image->delay = pixels.delayOfFrame(index);
         std::memcpy(image->pixels, frame.data(), frame.size() * sizeof(XcursorPixel));
         images->images[images->nimage++] = image;
     }
     return XcursorImagesLoadCursor(display_.handle(), images.get());
 }
 
-void X11WindowServer::install(const std::string& name, const PixelCursor& pixels, bool force) {
+void X11WindowServer::install(const std::string& name, const PixelCursor& pixels, bool force,
+                              bool isDecoration) {
     const std::uint64_t key = pixels.contentKey();
     auto& named = namedCursors_[name];
-    if (!force && named.cursor && named.contentKey == key)
+    if (!force && named.cursor && named.contentKey == key) {
+        named.isDecoration = isDecoration;
         return;
+    }
     const Cursor cursor = createCursor(pixels);
     if (cursor == None)
         return;
@@ -150,6 +197,59 @@ void X11WindowServer::install(const std::string& name, const PixelCursor& pixels
     XFixesChangeCursorByName(display_.handle(), cursor, name.c_str());
     named.cursor = OwnedCursor(cursorHandle(cursor), CursorDeleter{&display_});
     named.contentKey = key;
+    named.isDecoration = isDecoration;
+    named.firstFrameKey = screenKeyOf(pixels);
+}
+
+void X11WindowServer::installThemeOwn(const std::string& name, bool force) {
+    if (const auto pixels = theme_.exact(name))
+        install(name, *pixels, force);
+    else
+        namedCursors_.erase(name);
+}
+
+bool X11WindowServer::mayDecorate(const std::string& name, const std::string& mainName,
+                                  std::vector<std::string>& leftAlone) {
+    if (x11cursors::isBusyName(name))
+        return false;
+    const auto own = theme_.exact(name);
+    const auto main = name == mainName ? own : theme_.exact(mainName);
+    if (!own || (main && screenKeyOf(*own) != screenKeyOf(*main))) {
+        leftAlone.push_back(name);
+        return false;
+    }
+    return true;
+}
+
+std::string X11WindowServer::themeText() const {
+    return "\"" + (theme_.settings().theme.empty() ? std::string("default") : theme_.settings().theme) +
+           "\" at size " + std::to_string(theme_.settings().size);
+}
+
+bool X11WindowServer::isThemeOwn(const std::string& mainName, const cgs::CursorFrames& frames) {
+    const auto it = themeCopies_.find(mainName);
+    if (it == themeCopies_.end() || it->second.images.empty() || frames.images.empty())
+        return false;
+    const auto& own = it->second;
+    return frames.images.front().isSameObject(own.images.front()) ||
+           (frames.size == own.size && frames.hotSpot == own.hotSpot &&
+            frames.images.front().samePixels(own.images.front()));
+}
+
+void X11WindowServer::sayOnce(const std::string& key, const std::string& line) {
+    if (!saidOnce_.insert(key).second)
+        return;
+    if (host_.notice)
+        host_.notice(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+double X11WindowServer::now() const {
+    if (host_.now)
+        return host_.now();
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 unsigned long X11WindowServer::cursorNamed(const std::string& name) {
@@ -173,6 +273,16 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
     if (frames.images.empty())
         return kVDErrorIllegalArgument;
     const auto& names = x11cursors::namesForIdentifier(identifier);
+    // The theme's own frames, as a copy handed them out: each name gets its own back.
+    if (!names.empty() && isThemeOwn(names.front(), frames)) {
+        registrations_.erase(identifier);
+        for (const auto& name : names) {
+            nameOwners_.erase(name);
+            installThemeOwn(name, false);
+        }
+        seed = lastSerial_;
+        return sent();
+    }
     const bool isShown = names.empty() && namedCursors_.count(identifier) > 0;
     // Converted only where it shows: most identifiers without X names are only kept.
     std::shared_ptr<const PixelCursor> pixels;
@@ -182,24 +292,39 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
             return kVDErrorIllegalArgument;
     }
     registrations_[identifier] = std::move(frames);
+    std::vector<std::string> leftAlone;
     for (const auto& name : names) {
+        if (!mayDecorate(name, names.front(), leftAlone))
+            continue;
         nameOwners_[name] = identifier;
-        install(name, *pixels, false);
+        install(name, *pixels, false, true);
+    }
+    if (!leftAlone.empty()) {
+        std::string list;
+        for (const auto& name : leftAlone)
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        sayOnce("left-alone:" + themeText() + ":" + names.front(),
+                "X11 cursors: the theme " + themeText() + " has no cursor of the shape of \"" +
+                    names.front() + "\" under " + list + "; left alone");
     }
     // An identifier without X names shows under its own name once it was made current.
     if (isShown) {
         nameOwners_[identifier] = identifier;
-        install(identifier, *pixels, false);
+        install(identifier, *pixels, false, true);
     }
     seed = lastSerial_;
     return sent();
 }
 
 std::optional<cgs::CursorFrames> X11WindowServer::themeFramesForName(const std::string& name) {
+    // The same objects every time, so that they are known when registered back.
+    if (const auto it = themeCopies_.find(name); it != themeCopies_.end())
+        return it->second;
     const auto pixels = theme_.bestFor(name);
     if (!pixels)
         return std::nullopt;
-    return x11cursors::framesFromPixels(*pixels, theme_.pixelsPerPoint());
+    return themeCopies_.emplace(name, x11cursors::framesFromPixels(*pixels, theme_.pixelsPerPoint()))
+        .first->second;
 }
 
 std::optional<cgs::CursorFrames> X11WindowServer::framesFor(const std::string& identifier) {
@@ -212,10 +337,20 @@ std::optional<cgs::CursorFrames> X11WindowServer::framesFor(const std::string& i
 }
 
 cgs::Status X11WindowServer::showName(const std::string& name) {
+    const auto named = namedCursors_.find(name);
+    const bool isDecorated = named != namedCursors_.end() && named->second.isDecoration;
+    // The undecorated arrow: the root window's own cursor.
+    if (!isDecorated && x11cursors::groupOfName(name) == x11cursors::groupOfName(kArrowName)) {
+        restoreRoot();
+        return sent();
+    }
     const Cursor cursor = cursorNamed(name);
     if (cursor == None)
         return kVDErrorNotFound;
-    XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
+    defineRoot(cursor);
+    rootShownKey_ = isDecorated ? named->second.firstFrameKey : 0;
+    if (isDecorated)
+        checkRootDeviceCursor();
     return sent();
 }
 
@@ -230,8 +365,228 @@ cgs::Status X11WindowServer::showIdentifier(const std::string& identifier) {
     if (!pixels)
         return kVDErrorNotFound;
     nameOwners_[identifier] = identifier;
-    install(identifier, *pixels, false);
+    install(identifier, *pixels, false, true);
     return showName(identifier);
+}
+
+// --- The root window ----------------------------------------------------------------------------
+
+void X11WindowServer::detectRootCursor() {
+    Display* dpy = display_.handle();
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 2;
+    int minor = 2;
+    if (XQueryExtension(dpy, "XInputExtension", &opcode, &eventBase, &errorBase) &&
+        XIQueryVersion(dpy, &major, &minor) == Success && major >= 2) {
+        int count = 0;
+        if (XIDeviceInfo* devices = XIQueryDevice(dpy, XIAllMasterDevices, &count)) {
+            for (int i = 0; i < count && deviceCursorPointer_ == 0; ++i)
+                if (devices[i].use == XIMasterPointer)
+                    deviceCursorPointer_ = devices[i].deviceid;
+            XIFreeDeviceInfo(devices);
+        }
+    }
+    // What an earlier run (also one that was killed) found, before it gave the root its cursor.
+    rootRecordAtom_ = XInternAtom(dpy, "_VAVEDOZAVEDAVI_ROOT_CURSOR", False);
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, display_.rootWindow(), rootRecordAtom_, 0, 256, False, XA_STRING, &type,
+                               &format, &count, &remaining, &data) == Success &&
+            type == XA_STRING && format == 8) {
+            const std::string recorded(reinterpret_cast<const char*>(data), count);
+            rootOriginal_ = recorded.empty() ? RootCursor::undefined : RootCursor::named;
+            if (!recorded.empty())
+                rootOriginalName_ = recorded;
+            isRootRecorded_ = true;
+        }
+        if (data)
+            XFree(data);
+        if (isRootRecorded_)
+            return;
+    }
+    // Only over the root window does the screen show the root window's cursor.
+    if (!isPointerOverRoot())
+        return;
+    const OwnedCursorImage image(XFixesGetCursorImage(dpy));
+    if (!image)
+        return;
+    if (image->atom != None && image->name && image->name[0] != '\0') {
+        rootOriginal_ = RootCursor::named;
+        rootOriginalName_ = image->name;
+    } else {
+        rootOriginal_ = RootCursor::undefined;
+    }
+}
+
+bool X11WindowServer::isOurPicture(std::uint64_t key) const {
+    return std::any_of(namedCursors_.begin(), namedCursors_.end(), [key](const auto& entry) {
+        return entry.second.cursor && entry.second.firstFrameKey == key;
+    });
+}
+
+bool X11WindowServer::isPointerOverRoot() {
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display_.handle(), display_.rootWindow(), &root, &child, &rootX, &rootY, &x, &y,
+                         &mask) &&
+           child == None;
+}
+
+void X11WindowServer::recordRoot(bool isGiven) {
+    if (isGiven == isRootRecorded_ || rootRecordAtom_ == None)
+        return;
+    isRootRecorded_ = isGiven;
+    if (!isGiven) {
+        XDeleteProperty(display_.handle(), display_.rootWindow(), rootRecordAtom_);
+        return;
+    }
+    const std::string value = rootOriginal_ == RootCursor::undefined ? std::string() : rootOriginalName_;
+    XChangeProperty(display_.handle(), display_.rootWindow(), rootRecordAtom_, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+}
+
+void X11WindowServer::defineRoot(unsigned long cursor) {
+    recordRoot(true);
+    XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
+    if (rootHasDeviceCursor_)
+        XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
+    rootShown_ = cursor;
+}
+
+void X11WindowServer::restoreRoot() {
+    rootShownKey_ = 0;
+    recordRoot(false);
+    if (rootOriginal_ == RootCursor::undefined && !rootHasDeviceCursor_) {
+        XUndefineCursor(display_.handle(), display_.rootWindow());
+        rootShown_ = 0;
+        return;
+    }
+    const Cursor cursor = cursorNamed(rootOriginalName_);
+    if (rootOriginal_ == RootCursor::undefined)
+        XUndefineCursor(display_.handle(), display_.rootWindow());
+    else if (cursor != None)
+        XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
+    if (rootHasDeviceCursor_ && cursor != None)
+        XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
+    rootShown_ = cursor;
+}
+
+void X11WindowServer::checkRootDeviceCursor() {
+    if (rootHasDeviceCursor_ || deviceCursorPointer_ == 0 || rootShownKey_ == 0 || !isPointerOverRoot())
+        return;
+    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
+    if (!image ||
+        isOurPicture(screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels)))
+        return;
+    // The root window was given our cursor, yet shows none of ours: a device cursor holds it.
+    rootHasDeviceCursor_ = true;
+    sayOnce("device-root", "X11 cursors: the window manager holds the root window's cursor as a device "
+                           "cursor; giving the root window its cursor as a device cursor too");
+    XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), rootShown_);
+}
+
+// --- Cursors that appear later ---------------------------------------------------------------
+
+void X11WindowServer::selectRootEvents() {
+    Display* dpy = display_.handle();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(dpy, &eventBase, &errorBase))
+        return;
+    XFixesSelectCursorInput(dpy, display_.rootWindow(), XFixesDisplayCursorNotifyMask);
+    handlerTokens_.push_back(display_.addHandler(eventBase + XFixesCursorNotify, [this](XEvent& event) {
+        const auto& notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(event);
+        onCursorShown(notify.cursor_serial, notify.cursor_name);
+    }));
+    // Keeps whatever else this connection already listens to on the root window.
+    XWindowAttributes attributes{};
+    const long knownMask =
+        XGetWindowAttributes(dpy, display_.rootWindow(), &attributes) ? attributes.your_event_mask : 0;
+    XSelectInput(dpy, display_.rootWindow(), knownMask | PropertyChangeMask);
+    resourceManagerAtom_ = XInternAtom(dpy, "RESOURCE_MANAGER", False);
+    handlerTokens_.push_back(display_.addHandler(PropertyNotify, [this](XEvent& event) {
+        if (event.xproperty.window == display_.rootWindow())
+            onRootPropertyChanged(event.xproperty.atom);
+    }));
+    display_.flush();
+}
+
+std::string X11WindowServer::atomName(unsigned long atom) {
+    if (atom == None)
+        return {};
+    if (const auto it = atomNames_.find(atom); it != atomNames_.end())
+        return it->second;
+    std::string name;
+    if (char* text = XGetAtomName(display_.handle(), atom)) {
+        name = text;
+        XFree(text);
+    }
+    return atomNames_.emplace(atom, name).first->second;
+}
+
+void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom) {
+    if (!isUsable_ || isLost() || nameOwners_.empty() || ourSerials_.count(serial) > 0)
+        return;
+    const std::string name = atomName(nameAtom);
+    const auto named = namedCursors_.find(name);
+    if (named == namedCursors_.end() || !named->second.isDecoration || !named->second.cursor) {
+        checkRootDeviceCursor();
+        return;
+    }
+    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
+    if (!image)
+        return;
+    const auto key = screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels);
+    if (isOurPicture(key)) {
+        if (ourSerials_.size() >= kOurSerialsKept)
+            ourSerials_.clear();
+        ourSerials_.insert(image->cursor_serial);
+        return;
+    }
+    // A cursor named as one we decorated shows something else: loaded afterwards from the
+    // theme, or installed by another client.
+    auto& cursor = named->second;
+    const double at = now();
+    if (at - cursor.lastReinstall < kReinstallInterval) {
+        if (!cursor.hasReportedFight) {
+            cursor.hasReportedFight = true;
+            sayOnce("fight:" + name, "X11 cursors: another client keeps installing its own cursor under \"" +
+                                         name + "\"; giving it the decoration again at most once a second");
+        }
+        return;
+    }
+    cursor.lastReinstall = at;
+    XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
+    checkRootDeviceCursor();
+    display_.flush();
+}
+
+void X11WindowServer::onRootPropertyChanged(unsigned long atom) {
+    if (atom == resourceManagerAtom_ && followDesktopCursorSettings() && host_.themeChanged)
+        host_.themeChanged();
+}
+
+bool X11WindowServer::followDesktopCursorSettings() {
+    if (!isUsable_ || isLost())
+        return false;
+    const auto settings = x11cursors::readDesktopCursorSettings(display_.handle());
+    if (!theme_.follow(settings))
+        return false;
+    themeCopies_.clear();
+    recentPixels_.clear();
+    sayOnce("theme:" + themeText(), "X11 cursors: the desktop's cursor theme is now " + themeText());
+    return true;
 }
 
 cgs::Status X11WindowServer::sent() {
@@ -257,7 +612,7 @@ void X11WindowServer::reinstallRegistrations() {
         if (it == made.end())
             it = made.emplace(owner, pixelsOf(registration->second)).first;
         if (it->second)
-            install(name, *it->second, false);
+            install(name, *it->second, false, true);
     }
 }
 
@@ -408,9 +763,10 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
         return error;
     registrations_.clear();
     nameOwners_.clear();
+    // Every name the first time (cursors left by an earlier run, also one that was killed),
+    // afterwards those that show something else than the theme's own.
     for (const auto& name : x11cursors::allNames())
-        if (const auto pixels = theme_.bestFor(name))
-            install(name, *pixels, true);
+        installThemeOwn(name, false);
     // Cursors named after identifiers without X names are ours alone: drop them.
     for (auto it = namedCursors_.begin(); it != namedCursors_.end();)
         it = x11cursors::groupOfName(it->first).empty() ? namedCursors_.erase(it) : std::next(it);
@@ -467,8 +823,7 @@ cgs::Status X11WindowServer::removeRegisteredCursor(cgs::ConnectionID connection
             ++it;
             continue;
         }
-        if (const auto pixels = theme_.bestFor(it->first))
-            install(it->first, *pixels, false);
+        installThemeOwn(it->first, false);
         it = nameOwners_.erase(it);
     }
     return sent();
@@ -511,7 +866,8 @@ cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs:
 std::int32_t X11WindowServer::currentCursorSeed() {
     if (isUsable_ && !isLost())
         applyPendingScale();
-    return readSerial().value_or(0);
+    // A serial that cannot be read says nothing new: the last one read stands.
+    return readSerial().value_or(lastSerial_);
 }
 
 } // namespace vd

@@ -4,14 +4,33 @@
 //
 // How each effect is made:
 //   - registering under an identifier keeps the frames and installs them, at the pixel size
-//     the screen wants (x11_cursor_pixels.h), under every X name of the identifier
-//     (x11_cursor_names.h): a new cursor is named first (XFixesSetCursorName), then every
-//     cursor with that name, in every client, is changed to it (XFixesChangeCursorByName);
-//     an identifier without X names is only kept;
+//     the screen wants (x11_cursor_pixels.h), under the X names of the identifier
+//     (x11_cursor_names.h) that the desktop's theme shows as the identifier's main name shows
+//     it (a theme may give a name of the group another shape, or none: that name is left
+//     alone, said once): a new cursor is named first (XFixesSetCursorName), then every cursor
+//     with that name, in every client, is changed to it (XFixesChangeCursorByName); busy
+//     names are never given anything but the theme's own; an identifier without X names is
+//     only kept;
+//   - registering the very frames a copy handed out for an identifier (the theme's own, as a
+//     baseline capture has them) puts the theme's own cursor back under each of its X names:
+//     each name its own picture, every frame with its delay, at the desktop's size;
 //   - copying gives the registered frames, else the theme's own cursor for the identifier's
 //     main X name (the core cursor font's glyph where there is no theme);
 //   - making current defines the root window's cursor: the cursor now installed under the
-//     identifier's main X name; core and numbered built-in cursors go by their X names too;
+//     identifier's main X name; core and numbered built-in cursors go by their X names too.
+//     Making the undecorated arrow current gives the root window back what it had when this
+//     object was made (no cursor of its own when it had none); while it shows another, what it
+//     had is kept in its property "_VAVEDOZAVEDAVI_ROOT_CURSOR" (a run after a kill reads it). A window
+//     manager that holds the root window's cursor as an XInput 2 device cursor (openbox does; it overrides
+//     the root window's own cursor for the desktop and every window that inherits it, and changes by name do
+//     not reach it) is seen when the pointer is over the root window, said once, and from then on given the
+//     root cursor as a device cursor too;
+//   - cursors that appear later under a decorated name (a client started afterwards loads
+//     "left_ptr" from the theme) are seen through XFixes cursor notify events when shown and
+//     given the decoration again by name, at most once a second per name (another client
+//     installing its own cursors under the same names is said, not fought);
+//   - the desktop's cursor theme and size are the root window's resources (x11_cursor_theme.h),
+//     followed when they change;
 //   - hiding and showing use XFixesHideCursor / XFixesShowCursor on the root window;
 //   - the cursor scale multiplies the pixel size of registered cursors, which are installed
 //     again at the next call after a change that is not about the scale (so that a change away
@@ -20,7 +39,8 @@
 //     X name of the table, always, so that cursors left by an earlier run (also one that was
 //     killed) are put back too;
 //   - the pixels of the cursor on screen and the seed come from XFixesGetCursorImage (the
-//     seed is its cursor serial; seeds handed out by registering are the last one read).
+//     seed is its cursor serial; seeds handed out by registering are the last one read; a
+//     serial that cannot be read is no new seed: the last one read is given again).
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
 // it exits (or is killed) is what every client keeps showing.
@@ -39,17 +59,30 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace vd {
 
 class X11WindowServer final : public cgs::WindowServerBackend {
   public:
+    // What the backend needs of its host besides the display.
+    struct Host {
+        // Now, in seconds (for the once-a-second limit); a steady clock when empty.
+        std::function<double()> now;
+        // One line for the program's log; standard error when empty.
+        std::function<void(const std::string&)> notice;
+        // Runs after the desktop's cursor theme or size changed (the new theme is in use).
+        std::function<void()> themeChanged;
+    };
+
     // `display` must outlive this object.
-    explicit X11WindowServer(X11Display& display);
+    explicit X11WindowServer(X11Display& display, Host host = {});
     ~X11WindowServer() override;
     X11WindowServer(const X11WindowServer&) = delete;
     X11WindowServer& operator=(const X11WindowServer&) = delete;
@@ -58,6 +91,12 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     bool isUsable() const { return isUsable_; }
     // Pixels per point of the screen's cursor theme.
     double pixelsPerPoint() const { return theme_.pixelsPerPoint(); }
+    const x11cursors::DesktopCursorSettings& desktopCursorSettings() const { return theme_.settings(); }
+    // Whether the root window's cursor is given as a device cursor too (see above).
+    bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
+    // Reads the desktop's theme and size again and follows a change (done on its own when the
+    // root window's resources change); true when they changed.
+    bool followDesktopCursorSettings();
 
     // --- WindowServerBackend ---------------------------------------------------------------
     cgs::ConnectionID mainConnectionID() override;
@@ -109,7 +148,13 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     struct NamedCursor {
         OwnedCursor cursor;
         std::optional<std::uint64_t> contentKey;
+        bool isDecoration = false;       // shows a registration, not the theme's own
+        std::uint64_t firstFrameKey = 0; // what the screen shows of it (see screenKey)
+        double lastReinstall = -1e9;
+        bool hasReportedFight = false;
     };
+    // What the root window had when this object was made.
+    enum class RootCursor { undefined, named, unknown };
 
     cgs::Status check(cgs::ConnectionID connection) const;
     // check(), then installs the registrations at the requested scale if it changed since.
@@ -120,7 +165,34 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::shared_ptr<const x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames);
     unsigned long createCursor(const x11cursors::PixelCursor& pixels);
     // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
-    void install(const std::string& name, const x11cursors::PixelCursor& pixels, bool force);
+    void install(const std::string& name, const x11cursors::PixelCursor& pixels, bool force,
+                 bool isDecoration = false);
+    // Puts the theme's own cursor for `name` back (nothing when the theme has none).
+    void installThemeOwn(const std::string& name, bool force);
+    // Whether `name` may show the decoration of its group's main name `mainName` (not when the
+    // theme has no such cursor or gives it another shape: then it is added to `leftAlone`).
+    bool mayDecorate(const std::string& name, const std::string& mainName,
+                     std::vector<std::string>& leftAlone);
+    std::string themeText() const;
+    // Whether `frames` are what a copy handed out as the theme's own for `mainName`.
+    bool isThemeOwn(const std::string& mainName, const cgs::CursorFrames& frames);
+    void sayOnce(const std::string& key, const std::string& line);
+    double now() const;
+    // The root window: what it had, and the cursor shown on it now.
+    void detectRootCursor();
+    void defineRoot(unsigned long cursor);
+    // Keeps what the root window had on the root window itself while it shows our cursor, so
+    // that a run after a kill still knows; deleted once it has its own again.
+    void recordRoot(bool isGiven);
+    void restoreRoot();
+    bool isPointerOverRoot();
+    // Whether the screen shows one of the cursors this object installed.
+    bool isOurPicture(std::uint64_t key) const;
+    // Seen when the root shows something else than what it was given: a device cursor.
+    void checkRootDeviceCursor();
+    void onCursorShown(unsigned long serial, unsigned long nameAtom);
+    void onRootPropertyChanged(unsigned long atom);
+    std::string atomName(unsigned long atom);
     // Our cursor carrying `name`: the one installed, else the theme's, named for the occasion.
     unsigned long cursorNamed(const std::string& name);
     // Installs a registration under every X name of its identifier.
@@ -135,6 +207,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // an id out of range, none known).
     cgs::Status coreCursorName(cgs::ConnectionID connection, std::int32_t cursorID, const std::string*& name);
     void reinstallRegistrations();
+    void selectRootEvents();
     // Sends what is buffered; kVDErrorNoWindowServer when the connection turned out lost.
     cgs::Status sent();
     // The serial now into `seed`; kVDErrorNoWindowServer when it cannot be read.
@@ -144,6 +217,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     static void deliverCopy(const cgs::CursorFrames& frames, cgs::CursorCopy& copy);
 
     X11Display& display_;
+    Host host_;
     x11cursors::X11CursorTheme theme_;
     bool isUsable_ = false;
     cgs::ConnectionID connection_ = 0;
@@ -159,7 +233,21 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         float scale;
         std::shared_ptr<const x11cursors::PixelCursor> pixels;
     };
-    std::deque<MadePixels> recentPixels_; // newest first
+    std::deque<MadePixels> recentPixels_;                  // newest first
+    std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
+    std::set<std::string> saidOnce_;
+    RootCursor rootOriginal_ = RootCursor::unknown;
+    std::string rootOriginalName_ = "left_ptr";
+    unsigned long rootShown_ = 0;    // our cursor defined on the root window, 0: its own
+    std::uint64_t rootShownKey_ = 0; // what the screen shows of it
+    bool rootHasDeviceCursor_ = false;
+    unsigned long rootRecordAtom_ = 0;
+    bool isRootRecorded_ = false;
+    int deviceCursorPointer_ = 0;        // XInput 2 master pointer, 0: no XInput 2
+    std::set<unsigned long> ourSerials_; // cursor serials seen showing our decorations
+    std::map<unsigned long, std::string> atomNames_;
+    unsigned long resourceManagerAtom_ = 0;
+    std::vector<std::uint64_t> handlerTokens_;
     cgs::WindowServerBackend* previousBackend_ = nullptr;
 };
 

@@ -56,6 +56,18 @@ TEST_F(StabilizationTest, AnApplyingRefreshCancelsThePendingReapplies) {
     EXPECT_EQ(attempts(), 1u);
 }
 
+TEST_F(StabilizationTest, RestoreSystemCursorsCancelsThePendingReappliesAndHolds) {
+    launch();
+    app->forceApply(); // a chain of its own, pending
+    ASSERT_FALSE(Peek::stabilizationItems(*app).empty());
+    const auto appliesBefore = count("apply completed.");
+    app->restoreSystemCursors();
+    EXPECT_TRUE(Peek::stabilizationItems(*app).empty());
+    clock().advance(5);
+    EXPECT_EQ(attempts(), 0u);
+    EXPECT_EQ(count("apply completed."), appliesBefore);
+}
+
 TEST_F(StabilizationTest, NoneForTheSystemStyleOrAFailedApply) {
     setStyle(CursorStyle::system);
     launch();

@@ -50,6 +50,7 @@ class ProgramOnScreenTest : public XvfbTest {
         ASSERT_TRUE(user->lockKeyboardGroup(0));
         XFixesSelectCursorInput(onlooker->handle(), onlooker->rootWindow(), XFixesDisplayCursorNotifyMask);
         pointAt(700, 500);
+        desktopBefore = look();
         std::random_device random;
         home = std::filesystem::temp_directory_path() / ("vd-e2e-" + std::to_string(random()));
         std::filesystem::create_directories(home);
@@ -217,7 +218,8 @@ class ProgramOnScreenTest : public XvfbTest {
         return last;
     }
 
-    // Sends `signal` and expects an orderly end with the screen's own arrow back.
+    // Sends `signal` and expects an orderly end with the desktop's own cursor back: what the
+    // root window showed before the launch (the server's own cursor when it had none).
     void stopWith(ProgramProcess& program, int signal, const char* name) {
         ASSERT_TRUE(program.signal(signal)) << name;
         const auto status = program.waitForExit(kExitTimeout);
@@ -226,9 +228,9 @@ class ProgramOnScreenTest : public XvfbTest {
             << name << ": ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << "\n"
             << program.output();
         const auto after = lookAfresh();
-        EXPECT_TRUE(after.samePicture(plainArrow))
-            << "after " << name << " the screen shows " << describe(after) << " instead of the own arrow "
-            << describe(plainArrow) << "; exit status " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1)
+        EXPECT_TRUE(after.samePicture(desktopBefore))
+            << "after " << name << " the screen shows " << describe(after) << " instead of the desktop's own "
+            << describe(desktopBefore) << "; exit status " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1)
             << ", program output:\n"
             << program.output();
     }
@@ -247,6 +249,7 @@ class ProgramOnScreenTest : public XvfbTest {
     std::filesystem::path home;
     std::vector<std::string> environment;
     CursorPicture plainArrow;
+    CursorPicture desktopBefore; // over the root window, before the launch
 };
 
 } // namespace vd::test

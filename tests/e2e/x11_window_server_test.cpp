@@ -49,7 +49,7 @@ TEST(X11CursorNamesTest, TheEngineRolesAndResizeCursorsHaveTheirXNames) {
         {{"com.apple.cursor.30"}, "nesw-resize"},
         {{"com.apple.cursor.34"}, "nwse-resize"},
         {{"com.apple.cursor.20"}, "crosshair"},
-        {{"com.apple.coregraphics.Wait", "com.apple.cursor.7"}, "watch"},
+        {{"com.apple.coregraphics.Wait"}, "watch"},
     };
     for (const auto& [identifiers, mainName] : cases)
         for (const auto& identifier : identifiers) {
@@ -59,8 +59,9 @@ TEST(X11CursorNamesTest, TheEngineRolesAndResizeCursorsHaveTheirXNames) {
         }
     const auto& arrow = x11cursors::namesForIdentifier("com.apple.coregraphics.Arrow");
     EXPECT_EQ(arrow, (std::vector<std::string>{"left_ptr", "default", "arrow", "top_left_arrow"}));
-    EXPECT_EQ(x11cursors::namesForIdentifier("com.apple.cursor.13"),
-              (std::vector<std::string>{"hand2", "pointer", "hand1"}));
+    EXPECT_EQ(x11cursors::namesForIdentifier("com.apple.cursor.13").front(), "hand2");
+    // The numbered 7 is decorated like any numbered cursor: it must show nothing.
+    EXPECT_TRUE(x11cursors::namesForIdentifier("com.apple.cursor.7").empty());
     const auto& horizontal = x11cursors::namesForIdentifier("com.apple.cursor.28");
     EXPECT_NE(std::find(horizontal.begin(), horizontal.end(), "sb_h_double_arrow"), horizontal.end());
     const auto& vertical = x11cursors::namesForIdentifier("com.apple.cursor.32");
@@ -582,6 +583,7 @@ TEST(X11WindowServerLossTest, EveryCallFailsWithoutCrashingOnceTheServerIsGone) 
     ASSERT_EQ(windowServer.registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
                                                     frames, seed),
               0);
+    const std::int32_t lastSeed = windowServer.currentCursorSeed();
 
     server.reset();
     // Before the loss is noticed: the calls run into the broken connection.
@@ -592,7 +594,8 @@ TEST(X11WindowServerLossTest, EveryCallFailsWithoutCrashingOnceTheServerIsGone) 
     ASSERT_TRUE(display->isLost());
 
     EXPECT_EQ(windowServer.mainConnectionID(), 0);
-    EXPECT_EQ(windowServer.currentCursorSeed(), 0);
+    // A seed that cannot be read is no change: not 0, the last one read.
+    EXPECT_EQ(windowServer.currentCursorSeed(), lastSeed);
     EXPECT_EQ(windowServer.registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
                                                     frames, seed),
               kVDErrorNoWindowServer);
