@@ -221,9 +221,12 @@ class X11WindowServerTest : public test::XvfbTest {
         ASSERT_TRUE(windowServer->isUsable());
         connection = windowServer->mainConnectionID();
         ASSERT_NE(connection, 0);
-        // The server keeps its cursors between tests: start from the theme's.
+        // The server keeps its cursors between tests: start from the theme's, and the root
+        // window's own (the undecorated arrow made current gives it back).
         ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+        ASSERT_EQ(windowServer->setSystemDefinedCursor(connection, 0), 0);
         pointAt(512, 600);
+        desktop = seen();
     }
 
     void TearDown() override {
@@ -293,6 +296,7 @@ class X11WindowServerTest : public test::XvfbTest {
     cgs::ConnectionID connection = 0;
     Window clientWindow = None;
     std::int32_t seed = 0;
+    test::CursorPicture desktop; // over the root window, with its own cursor
 };
 
 TEST_F(X11WindowServerTest, ARegistrationChangesOtherClientsCursorsOfItsXNamesAndAResetPutsTheThemeBack) {
@@ -368,12 +372,11 @@ TEST_F(X11WindowServerTest, TheCoreSweepAndNumberedCursorsShowTheirXNames) {
     if (handTheme) {
         EXPECT_TRUE(hand.samePicture(*handTheme));
     }
+    // The undecorated arrow: the root window's own again.
     ASSERT_EQ(windowServer->setSystemDefinedCursor(connection, 0), 0);
     const auto arrow = seen();
     EXPECT_FALSE(arrow.samePicture(hand));
-    if (const auto arrowTheme = themePicture("left_ptr")) {
-        EXPECT_TRUE(arrow.samePicture(*arrowTheme));
-    }
+    EXPECT_TRUE(arrow.samePicture(desktop));
     EXPECT_EQ(windowServer->setCoreCursor(connection, 38), kVDErrorNotFound);
     EXPECT_EQ(windowServer->setCoreCursor(connection, 45), kVDErrorIllegalArgument);
     EXPECT_EQ(windowServer->setSystemDefinedCursor(connection, 47), kVDErrorIllegalArgument);
