@@ -1,5 +1,8 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/desktop_input_sources.h"
+#include "platform/linux/fcitx5_input_sources.h"
+#include "platform/linux/ibus_input_sources.h"
 #include "platform/linux/linux_folders.h"
 #include "platform/linux/linux_instance_lock.h"
 #include "platform/linux/linux_login_items.h"
@@ -18,6 +21,8 @@
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
 
+#include <QtDBus/QDBusConnection>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,30 @@ void reportHost(SystemLog& log, const std::string& line) {
     std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
 }
 
+// The services that decide what the user types in, most specific first: the input-method
+// frameworks (Fcitx5 on the session bus, IBus on its own bus). Without a session bus only IBus
+// can be asked.
+std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Process& process,
+                                                                     const StandardFolders& folders,
+                                                                     Scheduler& scheduler, SystemLog& log) {
+    std::vector<std::unique_ptr<InputSourceService>> services;
+    const std::string* busAddress = process.variable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection sessionBus = busAddress && !busAddress->empty()
+                                     ? QDBusConnection::sessionBus()
+                                     : QDBusConnection(QStringLiteral("vd-no-session-bus"));
+    if (sessionBus.isConnected())
+        services.push_back(std::make_unique<Fcitx5InputSources>(sessionBus));
+    else
+        reportHost(log, "No D-Bus session bus: input methods and desktop layout services are not followed");
+    const std::string* ibusAddress = process.variable("IBUS_ADDRESS");
+    const std::string* display = process.variable("DISPLAY");
+    services.push_back(std::make_unique<IBusInputSources>(
+        IBusLocation::find(ibusAddress ? std::optional<std::string>(*ibusAddress) : std::nullopt,
+                           folders.configuration(), display ? *display : std::string(), dbusMachineId()),
+        [&scheduler] { return scheduler.now(); }));
+    return services;
+}
+
 } // namespace
 
 // In construction order; destroyed the other way round, so that nothing outlives what it uses
@@ -41,7 +70,9 @@ struct LinuxPlatform::Services {
         : process(std::move(process)), folders(this->process->environment()),
           instanceLock(instanceLockPath(this->process->environment(), folders.home(), currentHostName())),
           userDefaults(folders), preferences(folders), display(std::move(connection)),
-          graphics(qt::makeQtGraphics()), inputSources(*display),
+          graphics(qt::makeQtGraphics()), xkbInputSources(*display),
+          inputSources(xkbInputSources, inputSourceServices(*this->process, folders, shell, systemLog),
+                       [this](const std::string& line) { reportHost(systemLog, line); }),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
           menus([this] { return !shell.hasTerminated(); }), updater(alerts) {
@@ -58,7 +89,8 @@ struct LinuxPlatform::Services {
     std::unique_ptr<X11Display> display;
     qt::QtApplication shell;
     std::unique_ptr<Graphics> graphics;
-    X11InputSources inputSources;
+    X11InputSources xkbInputSources;
+    DesktopInputSources inputSources;
     X11InputEvents inputEvents;
     qt::QtStatusBar statusBar;
     qt::QtMenuService menus;

@@ -1,0 +1,25 @@
+#pragma once
+// One desktop service that decides what the user types in (an input-method framework, a desktop's
+// layout service): the input sources it offers, and whether it is there to ask. The choice among
+// the services is DesktopInputSources'.
+
+#include "platform/input_sources.h"
+
+#include <functional>
+#include <string>
+
+namespace vd {
+
+class InputSourceService : public InputSources {
+  public:
+    // "Fcitx5", "IBus": for the log.
+    virtual std::string serviceName() const = 0;
+    // Whether the service answers now. Cheap enough to ask on every poll: a service that can
+    // only be found by trying keeps its own pace.
+    virtual bool isAvailable() = 0;
+    // Called on the main thread when the service appears or goes. One observer; an empty
+    // function removes it.
+    virtual void setAvailabilityObserver(std::function<void()> observer) = 0;
+};
+
+} // namespace vd
