@@ -91,7 +91,15 @@ class ProgramInputMethodTest : public ProgramOnScreenTest {
             }
             return !program.isRunning();
         });
-        EXPECT_TRUE(seen && found > 0) << "no apply of " << code << "; program output:\n" << program.output();
+        std::string applies;
+        for (const auto& line : logLines(first))
+            if (line.find("Apply requested") != std::string::npos ||
+                line.find("State detected") != std::string::npos)
+                applies += line.substr(0, 240) + "\n";
+        EXPECT_TRUE(seen && found > 0)
+            << "no apply of " << code << " after log line " << first << "; applies since:\n"
+            << applies << "program output:\n"
+            << program.output();
         return found;
     }
 
@@ -189,7 +197,6 @@ TEST_F(ProgramInputMethodTest, IBusEngineChangesReachThePointerFromTheSignal) {
             << engine << " on screen: " << describe(last);
         shown = last;
     }
-
 
     // IBus dies: the keyboard's layouts within a poll, said once; IBus again once back.
     framework->stop(true);
