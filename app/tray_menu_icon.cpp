@@ -22,20 +22,27 @@ CursorMarker trayIconMarker(CursorStyle style, const InputLanguage& language) {
                         1.0};
 }
 
-std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker) {
+std::optional<Image> drawBadgeIcon(Graphics& graphics, const CursorMarker& marker, int pixels) {
     // A canvas just large enough for the badge, so that the badge fills the icon.
     const double side = marker.diameter + 2 * kCanvasMargin;
     const Size points{side, side};
+    auto canvas = graphics.createCanvas(pixels, pixels, points);
+    if (!canvas)
+        return std::nullopt;
+    CursorRenderer::drawMarker(*canvas, marker, points, std::nullopt, false, false, false);
+    return canvas->makeImage();
+}
+
+std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker) {
     std::vector<Image> pictures;
-    for (const int pixels : kTrayIconPixelSizes) {
-        auto canvas = graphics.createCanvas(pixels, pixels, points);
-        if (!canvas)
-            continue;
-        CursorRenderer::drawMarker(*canvas, marker, points, std::nullopt, false, false, false);
-        if (auto image = canvas->makeImage())
+    for (const int pixels : kTrayIconPixelSizes)
+        if (auto image = drawBadgeIcon(graphics, marker, pixels))
             pictures.push_back(std::move(*image));
-    }
     return pictures;
+}
+
+CursorMarker applicationIconMarker() {
+    return trayIconMarker(CursorStyle::letterBadge, InputLanguage("en", "English", "en"));
 }
 
 } // namespace vd

@@ -10,6 +10,7 @@
 #include "platform/image.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -24,5 +25,13 @@ CursorMarker trayIconMarker(CursorStyle style, const InputLanguage& language);
 // The badge filling a square canvas at each of kTrayIconPixelSizes, smallest first; sizes
 // whose canvas cannot be made are left out.
 std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker);
+
+// The badge filling a square canvas of `pixels` on each side; nothing when the canvas cannot
+// be made.
+std::optional<Image> drawBadgeIcon(Graphics& graphics, const CursorMarker& marker, int pixels);
+
+// The program's own icon (menus, the package): the letter badge of English, as the tray shows
+// it in the default style.
+CursorMarker applicationIconMarker();
 
 } // namespace vd

@@ -35,7 +35,7 @@ if [ -n "${CC:-}" ]; then compilers+=(-DCMAKE_C_COMPILER="$CC"); fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DVD_BUILD_TESTS=ON -DVD_BUILD_BENCHMARKS=OFF -DVD_BUILD_FUZZERS=OFF >/dev/null
+  -DVD_BUILD_TESTS=ON -DVD_BUILD_BENCHMARKS=OFF -DVD_BUILD_FUZZERS=OFF -DVD_BUILD_PACKAGE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 suppressions="$root/scripts/sanitizers"
@@ -46,4 +46,7 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:sup
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The package test (label "package") belongs to the plain run: a package of instrumented
+# binaries is of no use, and it is built once per CI run there. This build defines no package
+# (VD_BUILD_PACKAGE=OFF above); the label is left out too, in case an older configuration has it.
+ctest --output-on-failure -j "$(nproc)" -LE package "$@"

@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales
   clang libclang-rt-14-dev
+  dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -59,3 +59,19 @@ if(TARGET vd_linux)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The Debian package built from this build folder, unpacked into a fresh root and checked, and
+# the installed program run on screen. One ctest entry, so that the package is built once per
+# run; labelled "package", which the sanitizer runs leave out (they build no package: see
+# data/install.cmake).
+if(TARGET vd_linux AND VD_BUILD_PACKAGE)
+  add_executable(test_package ${CMAKE_SOURCE_DIR}/tests/package/installed_package_test.cpp)
+  target_link_libraries(test_package PRIVATE vd_test_support vd_linux PkgConfig::X11LIBS)
+  vd_warnings(test_package)
+  add_dependencies(test_package VavedozaveDavi vd_windowserver vd_icons vd_manual vd_changelog)
+  target_compile_definitions(test_package PRIVATE VD_PROGRAM_PATH=::vd::test::installedProgramPath\(\)
+    VD_BUILD_DIR="${CMAKE_BINARY_DIR}" VD_EXPECTED_VERSION="${PROJECT_VERSION}")
+  add_test(NAME package COMMAND test_package)
+  set_tests_properties(package PROPERTIES LABELS package RUN_SERIAL TRUE TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

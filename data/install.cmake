@@ -1,0 +1,93 @@
+# Installation and the Debian package: the program in bin/, the window-server library in the
+# program's private library folder (found through the program's run path, so no
+# LD_LIBRARY_PATH is needed), the desktop entry, the icons drawn by the project's own marker
+# drawing, the AppStream metainfo and the manual page.
+#
+#     cmake --build build && (cd build && cpack -G DEB)
+#
+# Off in the sanitizer builds (scripts/sanitize.sh): drawing the icons runs an instrumented
+# tool at build time, and a package of instrumented binaries is of no use.
+option(VD_BUILD_PACKAGE "Draw the icons and define the install rules and the Debian package" ON)
+if(NOT VD_BUILD_PACKAGE)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+set(VD_APP_ID com.vavedozavedavi.VavedozaveDavi)
+# A private library folder, under the multiarch folder where the system has one (Debian's
+# /usr/lib/<triplet>/<package>; not one that ldconfig searches).
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(VD_PRIVATE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/VavedozaveDavi)
+else()
+  set(VD_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/VavedozaveDavi)
+endif()
+
+# The program finds the library next to it in the build folder, and under
+# <prefix>/<libdir>/VavedozaveDavi once installed, wherever the prefix is.
+file(RELATIVE_PATH VD_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${VD_PRIVATE_LIBDIR})
+set_target_properties(VavedozaveDavi PROPERTIES INSTALL_RPATH "$ORIGIN/${VD_BIN_TO_LIB}")
+install(TARGETS VavedozaveDavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vd_windowserver LIBRARY DESTINATION ${VD_PRIVATE_LIBDIR} NAMELINK_SKIP)
+
+# Icons at the usual sizes, drawn at build time.
+set(VD_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(VD_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(VD_ICON_FILES)
+foreach(size ${VD_ICON_SIZES})
+  list(APPEND VD_ICON_FILES ${VD_ICON_DIR}/${size}x${size}/apps/${VD_APP_ID}.png)
+endforeach()
+add_custom_command(OUTPUT ${VD_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:app_icon> ${VD_ICON_DIR} ${VD_APP_ID}
+  DEPENDS app_icon
+  COMMENT "Drawing the program's icons")
+add_custom_target(vd_icons ALL DEPENDS ${VD_ICON_FILES})
+install(DIRECTORY ${VD_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The desktop entry, metainfo and manual page (the last two carry the version).
+install(FILES ${CMAKE_SOURCE_DIR}/data/${VD_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${CMAKE_SOURCE_DIR}/data/${VD_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/data/${VD_APP_ID}.metainfo.xml
+  @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/data/${VD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+configure_file(${CMAKE_SOURCE_DIR}/data/VavedozaveDavi.1.in ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1.gz
+  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1 > ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1)
+add_custom_target(vd_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/data/VavedozaveDavi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Debian's copyright and changelog files, which every package carries.
+configure_file(${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/data/copyright COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.Debian.in ${CMAKE_BINARY_DIR}/data/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/changelog.Debian.gz
+  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/data/changelog.Debian > ${CMAKE_BINARY_DIR}/data/changelog.Debian.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/data/changelog.Debian)
+add_custom_target(vd_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/data/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/data/copyright ${CMAKE_BINARY_DIR}/data/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vavedozavedavi)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vavedozavedavi)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_PACKAGE_VENDOR "The VavedozaveDavi developers")
+set(CPACK_PACKAGE_CONTACT "The VavedozaveDavi developers <maintainers@vavedozavedavi.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show the keyboard input language on the mouse pointer")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A tray utility for X11 desktops that shows the language being typed
+ in on the mouse pointer itself: a small badge beside the desktop's own
+ arrow, I-beam and hand cursors, in every application of the session.
+ Quitting it, or any termination, puts the desktop's own cursors back.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vavedozavedavi.example.org/")
+# The shared libraries the program and its library link against, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+# The language names are read from iso-codes at run time; the badge text needs fonts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "iso-codes")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
