@@ -23,8 +23,12 @@ TEST_F(ProgramOnScreenTest, ASecondCopyNamesTheRunningOneAndLeavesCursorsAndFile
     const auto status = second.waitForExit(kExitTimeout);
     ASSERT_TRUE(status) << second.output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << second.output();
-    EXPECT_EQ(second.output(), "VavedozaveDavi is already running on this display (process " +
-                                   std::to_string(first->pid()) + "); this copy exits.\n");
+    // One line naming the first (the host may have said something about the session before).
+    const std::string line = "VavedozaveDavi is already running on this display (process " +
+                             std::to_string(first->pid()) + "); this copy exits.\n";
+    const std::string output = second.output();
+    EXPECT_NE(output.find(line), std::string::npos) << output;
+    EXPECT_EQ(output.find("already running"), output.rfind("already running")) << output;
 
     // The first copy's log kept, with the second's line added.
     const auto lines = logLines();
