@@ -47,10 +47,11 @@ std::string describeLine(std::size_t number, const std::string& reason, const st
     return "Simulation script line " + std::to_string(number) + " skipped: " + reason + ": " + text;
 }
 
+// Two decimals with a point, whatever the process locale.
 std::string formatSeconds(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
 }
 
 } // namespace

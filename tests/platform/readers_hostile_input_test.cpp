@@ -2,7 +2,7 @@
 // crafted property lists (deep nesting, containers sharing references, sizes beyond the file)
 // and things that are not regular files (a FIFO, a folder, a link to a device). Each reader
 // runs in a child process with a memory and a time limit, and must come back having taken
-// nothing from the file.
+// nothing from the file (each row in a fresh child process: tests/support/bounded_child.h).
 
 #include "accessibility/cursor_accessibility_appearance_controller.h"
 #include "capes/cursor_cape_store.h"
@@ -96,12 +96,12 @@ Bytes doublingBinary(std::size_t levels) {
     return binaryList(objects, 1);
 }
 
-// One megabyte of data referred to two hundred times: 200 MB expanded.
+// One megabyte of data referred to a thousand times: a gigabyte expanded.
 Bytes sharedDataBinary() {
     Bytes data;
     appendMarker(data, 0x4, 1u << 20);
     data.resize(data.size() + (1u << 20), 0xAB);
-    return binaryList({arrayObject(std::vector<std::uint64_t>(200, 1), 1), data}, 1);
+    return binaryList({arrayObject(std::vector<std::uint64_t>(1000, 1), 2), data}, 2);
 }
 
 Bytes cyclicBinary() {
@@ -129,10 +129,10 @@ Bytes deepXml(std::size_t levels) {
 
 // More values than any settings file holds, each a few bytes.
 Bytes crowdedXml(std::size_t values) {
-    std::string text = "<plist version=\"1.0\"><array>";
+    std::string text = "<plist version=\"1.0\"><dict><key>Cursors</key><array>";
     for (std::size_t i = 0; i < values; ++i)
         text += "<true/>";
-    text += "</array></plist>";
+    text += "</array></dict></plist>";
     return textBytes(text);
 }
 
@@ -190,29 +190,30 @@ class ReadersHostileInputTest : public test::SimTest {
     // Runs `reader` in a bounded child after `place` has put something at its path.
     void expectNothingTaken(const Reader& reader, const std::string& what,
                             const std::function<void(const fs::path&)>& place) {
-        const fs::path path = reader.path(platform.folders());
-        fs::remove_all(path);
-        fs::create_directories(path.parent_path());
-        place(path);
-        const std::string outcome = test::runBounded([&] { return reader.readsNothing(platform) ? 0 : 1; });
+        const std::string outcome = test::runBounded(reader.name + ": " + what, [&] {
+            const fs::path path = reader.path(platform.folders());
+            fs::create_directories(path.parent_path());
+            place(path);
+            return reader.readsNothing(platform);
+        });
         EXPECT_EQ(outcome, "") << reader.name << " reading " << what;
-        fs::remove_all(path);
     }
 };
 
 TEST_F(ReadersHostileInputTest, CraftedPropertyListsAreRefusedInBoundedTimeAndMemory) {
-    const std::vector<std::pair<std::string, Bytes>> lists = {
-        {"binary nested a hundred thousand deep", deepBinary(100'000)},
-        {"binary containers sharing references (2^40 values)", doublingBinary(40)},
-        {"binary data shared two hundred times (200 MB)", sharedDataBinary()},
-        {"binary containers holding each other", cyclicBinary()},
-        {"binary data longer than the file", overlongBinary()},
-        {"XML nested a million deep", deepXml(1'000'000)},
-        {"XML with half a million values", crowdedXml(500'000)},
+    const std::vector<std::pair<std::string, std::function<Bytes()>>> lists = {
+        {"binary nested a hundred thousand deep", [] { return deepBinary(100'000); }},
+        {"binary containers sharing references (2^40 values)", [] { return doublingBinary(40); }},
+        {"binary data shared a thousand times (1 GB)", sharedDataBinary},
+        {"binary containers holding each other", cyclicBinary},
+        {"binary data longer than the file", overlongBinary},
+        {"XML nested a million deep", [] { return deepXml(1'000'000); }},
+        {"XML with half a million values", [] { return crowdedXml(500'000); }},
     };
     for (const auto& reader : readers())
-        for (const auto& [what, bytes] : lists)
+        for (const auto& [what, make] : lists)
             expectNothingTaken(reader, what, [&](const fs::path& path) {
+                const Bytes bytes = make();
                 std::ofstream(path, std::ios::binary)
                     .write(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<std::streamsize>(bytes.size()));
@@ -221,12 +222,12 @@ TEST_F(ReadersHostileInputTest, CraftedPropertyListsAreRefusedInBoundedTimeAndMe
 
 TEST_F(ReadersHostileInputTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
     const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> specials = {
-        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a FIFO", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); }},
         {"a folder", [](const fs::path& path) { fs::create_directory(path); }},
         {"a link to a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
         {"a link to a FIFO",
          [](const fs::path& path) {
-             ASSERT_EQ(::mkfifo((path.string() + ".fifo").c_str(), 0600), 0);
+             ::mkfifo((path.string() + ".fifo").c_str(), 0600);
              fs::create_symlink(path.string() + ".fifo", path);
          }},
     };
