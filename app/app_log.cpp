@@ -23,6 +23,8 @@ enum GateBits : int { kUnknown = -1, kLogging = 1, kVerbose = 2 };
 struct LogState {
     std::mutex mutex;
     std::atomic<int> gate{kUnknown};
+    // Whether standard error was told that the file cannot be written (once per process).
+    std::atomic<bool> hasToldUnwritable{false};
     std::filesystem::path filePath{kDefaultFilePath};
     AppLog::Observer observer;
 };
@@ -148,8 +150,13 @@ void emit(AppLog::Level level, const std::string& message) {
         observer = s.observer;
     }
     // A refused or failed append loses only the file line; the system log still gets it.
-    writeQueue().async(
-        [path = std::move(path), line = std::move(line)] { logfile::appendLineNoFollow(path, line); });
+    writeQueue().async([path = std::move(path), line = std::move(line)] {
+        if (!logfile::appendLineNoFollow(path, line) && !state().hasToldUnwritable.exchange(true))
+            std::fprintf(stderr,
+                         "VavedozaveDavi: cannot write the log file %s (it may belong to another user); "
+                         "log lines go to the system log only\n",
+                         path.c_str());
+    });
 
     if (Platform::isInstalled())
         Platform::current().systemLog().write(systemLogType(level), message);
@@ -215,6 +222,7 @@ void AppLog::resetForTesting(const std::filesystem::path& file) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.gate.store(kUnknown, std::memory_order_release);
+    s.hasToldUnwritable = false;
     s.filePath = file;
 }
 

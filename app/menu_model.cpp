@@ -1,4 +1,5 @@
 #include "app/menu_model.h"
+#include "appearance/cursor_preferences.h"
 
 #include "language/unicode_text.h"
 
@@ -149,6 +150,31 @@ std::optional<std::int64_t> parseCustomDelay(std::string_view typed) {
     if (error != std::errc() || end != digits.data() + digits.size() || value < 0)
         return std::nullopt;
     return value;
+}
+
+std::string customDelayRejection(std::string_view trimmed) {
+    const std::string range = "Enter a whole number of seconds from 0 to " +
+                              std::to_string(CursorPreferences::kMaximumReturnDelaySeconds) +
+                              " (one day); 0 turns automatic return off.";
+    if (trimmed.empty())
+        return "No delay was entered. " + range;
+    std::string_view digits = trimmed;
+    const bool negative = digits.front() == '-';
+    if (negative || digits.front() == '+')
+        digits.remove_prefix(1);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                          [](char c) { return c >= '0' && c <= '9'; });
+    const std::string quoted = "\u201C" + std::string(trimmed) + "\u201D";
+    if (allDigits && negative)
+        return "A delay cannot be negative. " + range;
+    if (allDigits)
+        return quoted + " is too large a number. " + range;
+    return quoted + " is not a whole number of seconds. " + range;
+}
+
+std::string customDelayCapNotice() {
+    return "The delay was capped at " + std::to_string(CursorPreferences::kMaximumReturnDelaySeconds) +
+           " seconds (one day), the longest there is.";
 }
 
 } // namespace vd::menu_model

@@ -83,4 +83,10 @@ std::string autoReturnRootTitle(std::int64_t savedDelay);
 // 0 or more. Nothing for anything else.
 std::optional<std::int64_t> parseCustomDelay(std::string_view typed);
 
+// Why the (trimmed) text typed into the custom dialog was refused, with what is accepted: shown
+// to the user, since the beep alone is not heard on most Linux desktops.
+std::string customDelayRejection(std::string_view trimmed);
+// Said after a custom delay above the one-day bound was stored as the bound.
+std::string customDelayCapNotice();
+
 } // namespace vd::menu_model

@@ -156,11 +156,16 @@ void BadgepointTrayApp::showCustomAutoReturnDelayDialog() {
     if (!delay) {
         alerts.beep();
         AppLog::warn("Auto-return custom delay rejected: " + trimmed);
+        alerts.showMessage(
+            MessageAlert{alert.messageText, menu_model::customDelayRejection(trimmed), AlertStyle::Warning});
         return;
     }
     preferences_.setPrimaryInputSourceReturnDelaySeconds(*delay);
     rebuildPrimaryLayoutAndAutoReturnMenus();
     schedulePrimaryLayoutReturnIfNeeded(detector_.detect().language.sourceID, "auto-return-custom-delay");
+    if (*delay > CursorPreferences::kMaximumReturnDelaySeconds)
+        alerts.showMessage(
+            MessageAlert{alert.messageText, menu_model::customDelayCapNotice(), AlertStyle::Informational});
 }
 
 void BadgepointTrayApp::quitApp() {

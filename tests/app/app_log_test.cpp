@@ -286,10 +286,16 @@ TEST_F(AppLogTest, FileOwnedByAnotherUserIsLeftAlone) {
     writeText(logFile(), "someone else's\n");
     ASSERT_EQ(::chown(logFile().c_str(), nobody, nobody), 0);
 
+    testing::internal::CaptureStderr();
     AppLog::error("mine");
+    AppLog::info("more");
     AppLog::flush();
+    // The user is told once, not at every line.
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "VavedozaveDavi: cannot write the log file " + logFile().string() +
+                        " (it may belong to another user); log lines go to the system log only\n");
     EXPECT_EQ(readText(logFile()), "someone else's\n");
-    ASSERT_EQ(platform.systemLog().entries().size(), 1u);
+    ASSERT_EQ(platform.systemLog().entries().size(), 2u);
     EXPECT_EQ(platform.systemLog().entries()[0].message, "mine");
 
     AppLog::clearFile();

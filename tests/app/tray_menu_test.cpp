@@ -332,29 +332,31 @@ TEST_F(TrayMenuTest, CustomDelayInputIsTrimmedAndAcceptedOnlyAsAWholeNumberOfZer
         std::string typed;
         std::optional<std::int64_t> stored; // nothing: rejected
         std::string trimmed;                // as the rejection line names it
+        std::string message;                // in the message shown; empty: none shown
     };
     const std::vector<Case> cases{
-        {" 15 ", 15, ""},
-        {"+7", 7, ""},
-        {"\t300\n", 300, ""},
-        {"0", 0, ""},
-        {"-0", 0, ""},
-        {"007", 7, ""},
-        {"100000", 86400, ""},              // stored clamped to a day
-        {"9223372036854775807", 86400, ""}, // the largest 64-bit value still counts as a number
-        {"-3", std::nullopt, "-3"},
-        {"1.5", std::nullopt, "1.5"},
-        {"abc", std::nullopt, "abc"},
-        {"", std::nullopt, ""},
-        {"   ", std::nullopt, ""},
-        {"+", std::nullopt, "+"},
-        {"+-1", std::nullopt, "+-1"},
-        {"++1", std::nullopt, "++1"},
-        {"1 5", std::nullopt, "1 5"},
-        {"1e3", std::nullopt, "1e3"},
-        {"0x10", std::nullopt, "0x10"},
-        {"9223372036854775808", std::nullopt, "9223372036854775808"},
-        {"-9223372036854775808", std::nullopt, "-9223372036854775808"},
+        {" 15 ", 15, "", ""},
+        {"+7", 7, "", ""},
+        {"\t300\n", 300, "", ""},
+        {"0", 0, "", ""},
+        {"-0", 0, "", ""},
+        {"007", 7, "", ""},
+        {"86400", 86400, "", ""},
+        {"100000", 86400, "", "capped at 86400 seconds"}, // stored clamped to a day, and said so
+        {"9223372036854775807", 86400, "", "capped at 86400 seconds"},
+        {"-3", std::nullopt, "-3", "cannot be negative"},
+        {"1.5", std::nullopt, "1.5", "\u201C1.5\u201D is not a whole number of seconds"},
+        {"abc", std::nullopt, "abc", "not a whole number"},
+        {"", std::nullopt, "", "No delay was entered"},
+        {"   ", std::nullopt, "", "No delay was entered"},
+        {"+", std::nullopt, "+", "not a whole number"},
+        {"+-1", std::nullopt, "+-1", "not a whole number"},
+        {"++1", std::nullopt, "++1", "not a whole number"},
+        {"1 5", std::nullopt, "1 5", "not a whole number"},
+        {"1e3", std::nullopt, "1e3", "not a whole number"},
+        {"0x10", std::nullopt, "0x10", "not a whole number"},
+        {"9223372036854775808", std::nullopt, "9223372036854775808", "too large"},
+        {"-9223372036854775808", std::nullopt, "-9223372036854775808", "cannot be negative"},
     };
     setPrimary("xkb:us", 60);
     launch();
@@ -363,6 +365,7 @@ TEST_F(TrayMenuTest, CustomDelayInputIsTrimmedAndAcceptedOnlyAsAWholeNumberOfZer
         setPrimary("xkb:us", 60);
         log.clear();
         const int beepsBefore = alerts().beeps;
+        const std::size_t messagesBefore = alerts().messages.size();
         const int menusBefore = platform.menus().setCount;
         const std::string titleBefore = root(menu_model::kAutoReturnRootIndex).title;
         alerts().answers.push_back(sim::SimAlerts::pressed(0, c.typed));
@@ -379,6 +382,16 @@ TEST_F(TrayMenuTest, CustomDelayInputIsTrimmedAndAcceptedOnlyAsAWholeNumberOfZer
             EXPECT_TRUE(log.contains(Level::Warn, "Auto-return custom delay rejected: " + c.trimmed));
             EXPECT_EQ(platform.menus().setCount, menusBefore);
             EXPECT_EQ(root(menu_model::kAutoReturnRootIndex).title, titleBefore);
+        }
+        // The beep is not heard on most desktops: a refusal says why, and a cap says so.
+        if (c.message.empty()) {
+            EXPECT_EQ(alerts().messages.size(), messagesBefore);
+        } else {
+            ASSERT_EQ(alerts().messages.size(), messagesBefore + 1);
+            const MessageAlert& shown = alerts().messages.back();
+            EXPECT_EQ(shown.messageText, "Auto-return timer");
+            EXPECT_NE(shown.informativeText.find(c.message), std::string::npos) << shown.informativeText;
+            EXPECT_EQ(shown.style, c.stored ? AlertStyle::Informational : AlertStyle::Warning);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/linux/package_manager_updater.h"
 #include "platform/linux/x11_display.h"
 #include "platform/linux/x11_input_driver.h"
+#include "platform/program_version.h"
 #include "platform/qt/qt_application.h"
 #include "platform/sim/sim_menu.h"
 #include "tests/support/xvfb.h"
@@ -124,7 +125,11 @@ TEST(PackageManagerUpdates, NoAutomaticChecksAndTheCheckSaysWhereUpdatesComeFrom
     updater.checkForUpdates();
     ASSERT_EQ(alerts.messages.size(), 1u);
     EXPECT_EQ(alerts.messages[0].messageText, "Check for Updates");
-    EXPECT_NE(alerts.messages[0].informativeText.find("package manager"), std::string::npos);
+    // This test runs from the build folder, as the program does before it is installed.
+    const std::string& text = alerts.messages[0].informativeText;
+    EXPECT_EQ(
+        text.rfind(std::string("VavedozaveDavi ") + programVersion() + " runs from the build folder", 0), 0u)
+        << text;
     EXPECT_EQ(alerts.messages[0].style, AlertStyle::Informational);
 }
 
