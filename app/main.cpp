@@ -123,6 +123,9 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
             vd::X11WindowServer::Host host;
             host.now = [] { return vd::Platform::current().scheduler().now(); };
             host.notice = [](const std::string& line) { vd::AppLog::info(line); };
+            host.after = [](double delay, std::function<void()> work) {
+                vd::Platform::current().scheduler().scheduleOnce(delay, std::move(work));
+            };
             return std::make_unique<vd::X11WindowServer>(display, std::move(host));
         });
         if (desktop)

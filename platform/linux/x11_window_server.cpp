@@ -545,7 +545,8 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
         return;
     }
     const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
-    if (!image)
+    // An event that is no longer current: the one for what is shown now follows.
+    if (!image || image->cursor_serial != serial)
         return;
     const auto key = screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels);
     if (isOurPicture(key)) {
@@ -564,9 +565,28 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
             sayOnce("fight:" + name, "X11 cursors: another client keeps installing its own cursor under \"" +
                                          name + "\"; giving it the decoration again at most once a second");
         }
+        // Once the second is over (a client that loaded it meanwhile must not keep it).
+        if (!cursor.isReinstallPending && host_.after) {
+            cursor.isReinstallPending = true;
+            host_.after(cursor.lastReinstall + kReinstallInterval - at,
+                        [this, alive = std::weak_ptr<int>(liveness_), name] {
+                            if (alive.expired())
+                                return;
+                            const auto it = namedCursors_.find(name);
+                            if (it == namedCursors_.end())
+                                return;
+                            it->second.isReinstallPending = false;
+                            if (it->second.isDecoration && it->second.cursor && !isLost())
+                                reinstallByName(name, it->second);
+                        });
+        }
         return;
     }
-    cursor.lastReinstall = at;
+    reinstallByName(name, cursor);
+}
+
+void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& cursor) {
+    cursor.lastReinstall = now();
     XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
     checkRootDeviceCursor();
     display_.flush();

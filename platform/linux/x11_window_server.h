@@ -77,6 +77,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         std::function<double()> now;
         // One line for the program's log; standard error when empty.
         std::function<void(const std::string&)> notice;
+        // Runs `work` on the main loop after `delay` seconds (a re-install held back by the
+        // once-a-second limit); without it, the next sight of the cursor does it.
+        std::function<void(double delay, std::function<void()> work)> after;
         // Runs after the desktop's cursor theme or size changed (the new theme is in use).
         std::function<void()> themeChanged;
     };
@@ -152,6 +155,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         std::uint64_t firstFrameKey = 0; // what the screen shows of it (see screenKey)
         double lastReinstall = -1e9;
         bool hasReportedFight = false;
+        bool isReinstallPending = false;
     };
     // What the root window had when this object was made.
     enum class RootCursor { undefined, named, unknown };
@@ -191,6 +195,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // Seen when the root shows something else than what it was given: a device cursor.
     void checkRootDeviceCursor();
     void onCursorShown(unsigned long serial, unsigned long nameAtom);
+    void reinstallByName(const std::string& name, NamedCursor& cursor);
     void onRootPropertyChanged(unsigned long atom);
     std::string atomName(unsigned long atom);
     // Our cursor carrying `name`: the one installed, else the theme's, named for the occasion.
@@ -249,6 +254,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     unsigned long resourceManagerAtom_ = 0;
     std::vector<std::uint64_t> handlerTokens_;
     cgs::WindowServerBackend* previousBackend_ = nullptr;
+    // Delayed work holds this weakly; it expires with this object.
+    std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
 };
 
 } // namespace vd

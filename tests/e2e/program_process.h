@@ -41,10 +41,11 @@ class ProgramProcess {
 
     // Starts `program` with DISPLAY=`displayName`, HOME and XDG folders under `home`, and the
     // test's environment otherwise (Qt's platform choice and the program's own variables left
-    // out). Entries of `overrides` ("NAME=value") replace those of the same name. False when it
-    // could not be started.
+    // out). Entries of `overrides` ("NAME=value") replace those of the same name; `arguments`
+    // follow the program's path. False when it could not be started.
     bool start(const std::string& program, const std::string& displayName, const std::filesystem::path& home,
-               const std::vector<std::string>& overrides = {}) {
+               const std::vector<std::string>& overrides = {},
+               const std::vector<std::string>& arguments = {}) {
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
         outputPath_ = home / "program-output.txt";
@@ -70,7 +71,11 @@ class ProgramProcess {
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string path = program;
-        char* argv[] = {path.data(), nullptr};
+        std::vector<std::string> words = arguments;
+        std::vector<char*> argv{path.data()};
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -78,7 +83,7 @@ class ProgramProcess {
         posix_spawn_file_actions_addopen(&actions, 1, outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             pid_ = 0;

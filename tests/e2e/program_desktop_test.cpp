@@ -1,0 +1,288 @@
+// The built program on a desktop with a window manager (openbox with a tint2 panel, xfwm4), the
+// Adwaita theme at size 24 in the root window's resources and the program started with another
+// cursor size in its environment: the arrow over the desktop, a title bar and a window that
+// inherits the default cursor wears the badge; a client's cursors loaded by every name of the
+// arrow, I-beam and hand are decorated where the theme shows that shape, also for a client
+// started after the launch; busy names are never decorated; after SIGTERM every name shows
+// exactly what it showed before the launch.
+
+#include "platform/linux/x11_cursor_names.h"
+#include "tests/e2e/program_on_screen.h"
+
+#include <X11/Xatom.h>
+
+#include <map>
+#include <set>
+
+namespace vd::test {
+namespace {
+
+constexpr const char* kTheme = "Adwaita";
+constexpr int kThemeSize = 24;
+
+// All frames of the theme's cursor `name` at the desktop's size; empty when it has none.
+std::vector<CursorPicture> themeFrames(const std::string& name) {
+    std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
+        XcursorLibraryLoadImages(name.c_str(), kTheme, kThemeSize), XcursorImagesDestroy);
+    std::vector<CursorPicture> frames;
+    for (int i = 0; images && i < images->nimage; ++i) {
+        const XcursorImage& image = *images->images[i];
+        CursorPicture picture{static_cast<int>(image.width),
+                              static_cast<int>(image.height),
+                              static_cast<int>(image.xhot),
+                              static_cast<int>(image.yhot),
+                              0,
+                              {}};
+        picture.pixels.assign(image.pixels, image.pixels + image.width * image.height);
+        frames.push_back(std::move(picture));
+    }
+    return frames;
+}
+
+struct Role {
+    std::string identifier;
+    bool isBusy;
+};
+
+class ProgramDesktopTest : public ProgramOnScreenTest {
+  protected:
+    // A client as toolkits are: cursors loaded by name from the desktop's theme and named.
+    struct Client {
+        std::unique_ptr<X11Display> connection;
+        std::map<std::string, std::pair<int, int>> cells; // X name -> where its window is
+    };
+
+    void SetUp() override {
+        ProgramOnScreenTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (themeFrames("left_ptr").empty())
+            GTEST_SKIP() << "the " << kTheme
+                         << " cursor theme is not installed (scripts/setup.sh installs it)";
+        const std::string resources = "Xcursor.theme:\t" + std::string(kTheme) + "\nXcursor.size:\t" +
+                                      std::to_string(kThemeSize) + "\n";
+        XChangeProperty(onlooker->handle(), onlooker->rootWindow(),
+                        XInternAtom(onlooker->handle(), "RESOURCE_MANAGER", False), XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XSync(onlooker->handle(), False);
+        arrow = themeFrames("left_ptr").front();
+        plainArrow = arrow; // the desktop's arrow, the badge's size
+
+        // The program itself is started with another theme and size than the desktop's.
+        environment = {"XCURSOR_SIZE=48", "XCURSOR_THEME=DMZ-White"};
+    }
+
+    void TearDown() override {
+        clients.clear();
+        helpers.clear();
+        ProgramOnScreenTest::TearDown();
+    }
+
+    // Starts `command` (with `arguments`) beside the program; false when it is not installed.
+    bool startHelper(const std::string& command, const std::vector<std::string>& arguments) {
+        const std::string path = "/usr/bin/" + command;
+        if (!std::filesystem::exists(path))
+            return false;
+        auto helper = std::make_unique<ProgramProcess>();
+        const auto folder = home / command;
+        if (!helper->start(path, server().displayName(), folder, {"NO_AT_BRIDGE=1"}, arguments))
+            return false;
+        helpers.push_back(std::move(helper));
+        return true;
+    }
+
+    // Waits until a window manager has announced itself on the root window.
+    bool waitForWindowManager() {
+        const Atom check = XInternAtom(onlooker->handle(), "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 200; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long remaining = 0;
+            unsigned char* data = nullptr;
+            const bool found =
+                XGetWindowProperty(onlooker->handle(), onlooker->rootWindow(), check, 0, 1, False, XA_WINDOW,
+                                   &type, &format, &count, &remaining, &data) == Success &&
+                count == 1;
+            if (data)
+                XFree(data);
+            if (found)
+                return true;
+            ::poll(nullptr, 0, 50);
+        }
+        return false;
+    }
+
+    // A window of another client, managed by the window manager, with no cursor of its own;
+    // where its title bar is, in root coordinates, and a point inside it.
+    void openManagedWindow() {
+        managed.connection = X11Display::open(server().displayName());
+        ASSERT_TRUE(managed.connection);
+        Display* dpy = managed.connection->handle();
+        const Window window =
+            XCreateSimpleWindow(dpy, managed.connection->rootWindow(), 0, 0, 300, 150, 0, 0, 0);
+        XMapWindow(dpy, window);
+        XSync(dpy, False);
+        // Reparented into a frame by the window manager.
+        for (int i = 0; i < 200; ++i) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(dpy, window, &root, &parent, &children, &count);
+            if (children)
+                XFree(children);
+            int x = 0;
+            int y = 0;
+            Window child = None;
+            XTranslateCoordinates(dpy, window, root, 0, 0, &x, &y, &child);
+            if (parent != root && y > 5) {
+                titleBar = {x + 150, y - 5};
+                inside = {x + 150, y + 75};
+                return;
+            }
+            ::poll(nullptr, 0, 50);
+        }
+        FAIL() << "the window manager did not frame the window";
+    }
+
+    // Override-redirect windows in a grid from (`left`, 430), one per X name of every role and
+    // busy name the theme has, each showing that name's cursor as a toolkit loads it.
+    Client openNamedWindows(int left) {
+        Client client;
+        client.connection = X11Display::open(server().displayName());
+        EXPECT_TRUE(client.connection);
+        Display* dpy = client.connection->handle();
+        int index = 0;
+        for (const auto& role : roles())
+            for (const auto& name : x11cursors::namesForIdentifier(role.identifier)) {
+                std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
+                    XcursorLibraryLoadImages(name.c_str(), kTheme, kThemeSize), XcursorImagesDestroy);
+                if (!images)
+                    continue;
+                const Cursor cursor = XcursorImagesLoadCursor(dpy, images.get());
+                XFixesSetCursorName(dpy, cursor, name.c_str());
+                const int x = left + (index % 9) * 50;
+                const int y = 430 + (index / 9) * 50;
+                ++index;
+                XSetWindowAttributes attributes{};
+                attributes.override_redirect = True;
+                attributes.cursor = cursor;
+                const Window window =
+                    XCreateWindow(dpy, client.connection->rootWindow(), x, y, 48, 48, 0, CopyFromParent,
+                                  InputOutput, CopyFromParent, CWOverrideRedirect | CWCursor, &attributes);
+                XMapWindow(dpy, window);
+                client.cells[name] = {x + 24, y + 24};
+            }
+        XSync(dpy, False);
+        return client;
+    }
+
+    static const std::vector<Role>& roles() {
+        static const std::vector<Role> table{{"com.apple.coregraphics.Arrow", false},
+                                             {"com.apple.coregraphics.IBeam", false},
+                                             {"com.apple.cursor.13", false},
+                                             {"com.apple.coregraphics.Wait", true},
+                                             {"com.apple.cursor.14", true}};
+        return table;
+    }
+
+    // Whether the theme shows `name` as the main name of its group shows it (then it wears the
+    // badge; otherwise it is another shape and left alone).
+    static bool showsTheRole(const std::string& name) {
+        const auto& group = x11cursors::groupOfName(name);
+        const auto own = themeFrames(name);
+        const auto main = themeFrames(group.front());
+        return !own.empty() && !main.empty() && own.front().samePicture(main.front());
+    }
+
+    CursorPicture at(std::pair<int, int> point) {
+        pointAt(point.first, point.second);
+        return look();
+    }
+
+    // The whole run under the window manager started by the caller.
+    void runOnTheDesktop(bool hasPanel) {
+        ASSERT_TRUE(waitForWindowManager());
+        openManagedWindow();
+        Client before = openNamedWindows(20);
+        pointAt(900, 250);
+        desktopBefore = look();
+        const auto titleBefore = at(titleBar);
+        std::map<std::string, CursorPicture> namesBefore;
+        for (const auto& [name, cell] : before.cells)
+            namesBefore[name] = at(cell);
+        pointAt(900, 250);
+
+        auto program = launchUntilBadged();
+        const auto badged = [&](std::pair<int, int> point, const CursorPicture& plain) {
+            pointAt(point.first, point.second);
+            CursorPicture last;
+            const bool held = waitForScreen([&](const CursorPicture& p) { return isBadged(p, plain); },
+                                            kSwitchTimeoutMs, &last);
+            return held ? std::string() : describe(last) + "\nprogram output:\n" + program->output();
+        };
+        EXPECT_EQ(badged(titleBar, arrow), "") << "over the title bar";
+        EXPECT_EQ(badged(inside, arrow), "") << "over a window that inherits the default cursor";
+        if (hasPanel) {
+            EXPECT_EQ(badged({512, 760}, arrow), "") << "over the panel";
+        }
+
+        // Every name: badged where the theme shows the role, else untouched; busy never.
+        Client later = openNamedWindows(520);
+        for (const auto* client : {&before, &later})
+            for (const auto& [name, cell] : client->cells) {
+                const auto own = themeFrames(name);
+                if (x11cursors::isBusyName(name)) {
+                    // Animated: the server shows a stand-in picture for the whole animation.
+                    const auto shown = at(cell);
+                    const auto expected = own.size() > 1 ? namesBefore[name] : own.front();
+                    EXPECT_TRUE(shown.samePicture(expected) && !isBadged(shown, expected))
+                        << name << " shows " << describe(shown);
+                } else if (showsTheRole(name)) {
+                    EXPECT_EQ(badged(cell, own.front()), "")
+                        << name
+                        << (client == &later ? " loaded after the launch" : " loaded before the launch");
+                } else {
+                    EXPECT_TRUE(at(cell).samePicture(own.front())) << name << " is another shape here";
+                }
+            }
+
+        pointAt(900, 250);
+        stopWith(*program, SIGTERM, "SIGTERM");
+        lookAgain();
+        EXPECT_TRUE(at(titleBar).samePicture(titleBefore)) << "title bar after SIGTERM";
+        for (const auto& [name, cell] : before.cells)
+            EXPECT_TRUE(at(cell).samePicture(namesBefore[name])) << name << " after SIGTERM";
+    }
+
+    std::vector<std::unique_ptr<ProgramProcess>> helpers;
+    std::vector<Client> clients;
+    Client managed;
+    CursorPicture arrow;
+    std::pair<int, int> titleBar;
+    std::pair<int, int> inside;
+};
+
+// Each window manager on a server of its own (one server per suite).
+class OpenboxDesktopTest : public ProgramDesktopTest {};
+class Xfwm4DesktopTest : public ProgramDesktopTest {};
+
+TEST_F(OpenboxDesktopTest, WithATint2PanelEveryCursorIsBadgedAndGivenBack) {
+    if (!startHelper("openbox", {}))
+        GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+    const bool hasPanel = startHelper("tint2", {});
+    runOnTheDesktop(hasPanel);
+}
+
+TEST_F(Xfwm4DesktopTest, EveryCursorIsBadgedAndGivenBack) {
+    if (!std::filesystem::exists("/usr/bin/xfwm4"))
+        GTEST_SKIP() << "xfwm4 is not installed (scripts/setup.sh installs it)";
+    // xfwm4 reads its settings over a session bus.
+    ASSERT_TRUE(startHelper("dbus-run-session", {"--", "xfwm4", "--compositor=off"}));
+    runOnTheDesktop(false);
+}
+
+} // namespace
+} // namespace vd::test
