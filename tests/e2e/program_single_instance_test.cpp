@@ -33,8 +33,10 @@ TEST_F(ProgramOnScreenTest, ASecondCopyNamesTheRunningOneAndLeavesCursorsAndFile
     // The first copy's log kept, with the second's line added.
     const auto lines = logLines();
     ASSERT_GE(lines.size(), linesBefore + 1);
-    EXPECT_NE(lines[linesBefore].find("Already running pid=" + std::to_string(first->pid())),
-              std::string::npos)
+    // (The first copy may still be writing lines of its own.)
+    const std::string already = "Already running pid=" + std::to_string(first->pid());
+    EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(),
+                            [&](const std::string& l) { return l.find(already) != std::string::npos; }))
         << lines[linesBefore];
     // No settings, capes or backups for the second.
     for (const char* folder : {"config", "data", ".local", ".config"})
