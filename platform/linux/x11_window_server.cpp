@@ -199,6 +199,7 @@ void X11WindowServer::install(const std::string& name, const PixelCursor& pixels
     named.contentKey = key;
     named.isDecoration = isDecoration;
     named.firstFrameKey = screenKeyOf(pixels);
+    named.frameCount = pixels.frames.size();
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {

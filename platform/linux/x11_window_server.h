@@ -95,6 +95,11 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // Pixels per point of the screen's cursor theme.
     double pixelsPerPoint() const { return theme_.pixelsPerPoint(); }
     const x11cursors::DesktopCursorSettings& desktopCursorSettings() const { return theme_.settings(); }
+    // How many frames the cursor this object installed under the X name `name` has (0: none).
+    std::size_t installedFrameCount(const std::string& name) const {
+        const auto it = namedCursors_.find(name);
+        return it == namedCursors_.end() || !it->second.cursor ? 0 : it->second.frameCount;
+    }
     // Whether the root window's cursor is given as a device cursor too (see above).
     bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
     // Reads the desktop's theme and size again and follows a change (done on its own when the
@@ -156,6 +161,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         double lastReinstall = -1e9;
         bool hasReportedFight = false;
         bool isReinstallPending = false;
+        std::size_t frameCount = 0;
     };
     // What the root window had when this object was made.
     enum class RootCursor { undefined, named, unknown };

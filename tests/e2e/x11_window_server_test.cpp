@@ -12,6 +12,7 @@
 #include "tests/e2e/screen_cursor.h"
 #include "tests/support/xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
 #include <cerrno>
@@ -472,6 +473,63 @@ TEST_F(X11WindowServerTest, CopiesGiveTheRegisteredFramesElseTheThemesOwn) {
     EXPECT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true,
                                                      {{12, 12}, {0, 0}, 0, 0, frames.images}, seed),
               kVDErrorIllegalArgument);
+}
+
+TEST_F(X11WindowServerTest, TheThemesOwnFramesRegisteredBackGiveEachNameItsOwnCursorWithEveryFrame) {
+    // The desktop's theme from the root window's resources, as a desktop sets it.
+    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
+    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(look(), False);
+    windowServer->followDesktopCursorSettings();
+    ASSERT_EQ(windowServer->desktopCursorSettings().theme, "Adwaita");
+    ASSERT_EQ(windowServer->desktopCursorSettings().size, 24);
+    const auto adwaita = [](const char* name) {
+        std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
+            XcursorLibraryLoadImages(name, "Adwaita", 24), XcursorImagesDestroy);
+        return images ? images->nimage : 0;
+    };
+    if (adwaita("hand1") == 0 || adwaita("watch") <= 24)
+        GTEST_SKIP() << "the Adwaita cursor theme is not installed (scripts/setup.sh installs it)";
+
+    // A client's hand1 from the desktop's theme, there all along.
+    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+    std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
+        XcursorLibraryLoadImages("hand1", "Adwaita", 24), XcursorImagesDestroy);
+    ASSERT_TRUE(own);
+    const Cursor clientHand1 = XcursorImagesLoadCursor(look(), own.get());
+    XFixesSetCursorName(look(), clientHand1, "hand1");
+    XDefineCursor(look(), clientWindow, clientHand1);
+    XMapWindow(look(), clientWindow);
+    XSync(look(), False);
+
+    // What a baseline capture takes: the copies, registered back as the engine does (at most
+    // 24 frames counted, every image passed).
+    for (const char* identifier : {"com.apple.cursor.13", "com.apple.coregraphics.Wait"}) {
+        cgs::CursorCopy copy;
+        ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, identifier, copy), 0);
+        ASSERT_TRUE(copy.images);
+        // Decorated meanwhile (the hand), then the baseline back.
+        ASSERT_EQ(
+            windowServer->registerCursorWithImages(connection, identifier, true, true, badge(24, 24), seed),
+            0);
+        const cgs::CursorFrames baseline{copy.size, copy.hotSpot,
+                                         std::min<std::uint64_t>(copy.frameCount, 24), copy.frameDuration,
+                                         *copy.images};
+        ASSERT_EQ(windowServer->registerCursorWithImages(connection, identifier, true, true, baseline, seed),
+                  0);
+    }
+    // Adwaita's hand1 is an open hand: it gets its own back, not hand2's pointing hand.
+    pointAt(100, 100);
+    const auto hand1 = seen();
+    EXPECT_EQ(hand1.width, static_cast<int>(own->images[0]->width));
+    EXPECT_TRUE(std::equal(hand1.pixels.begin(), hand1.pixels.end(), own->images[0]->pixels)) << "hand1";
+    // The busy cursors were never decorated, and keep every frame.
+    EXPECT_EQ(windowServer->installedFrameCount("watch"), static_cast<std::size_t>(adwaita("watch")));
+    EXPECT_EQ(windowServer->installedFrameCount("wait"), static_cast<std::size_t>(adwaita("wait")));
+    EXPECT_EQ(windowServer->installedFrameCount("hand1"), 1u);
+    XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
 }
 
 TEST_F(X11WindowServerTest, TheSingleImageCallKeepsAnAnimatedRegistrationWithTheSameFirstFrame) {
