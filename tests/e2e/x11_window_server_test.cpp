@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,6 +99,45 @@ TEST(X11CursorNamesTest, EveryXNameBelongsToOneGroupAndIsInTheResetList) {
             }
         }
     }
+}
+
+// Every name under which a theme Debian ships keeps the arrow, the I-beam or the hand (the
+// theme's cursors folder links them to one file) is in that role's group, unless the table
+// gives it to another shape; the busy ones are busy names and in no role.
+TEST(X11CursorNamesTest, EveryNameTheDesktopThemesGiveARoleIsInItsGroup) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<std::string, std::string>> roles{{"left_ptr", "com.apple.coregraphics.Arrow"},
+                                                                 {"xterm", "com.apple.coregraphics.IBeam"},
+                                                                 {"hand2", "com.apple.cursor.13"},
+                                                                 {"watch", "com.apple.coregraphics.Wait"},
+                                                                 {"left_ptr_watch", "com.apple.cursor.14"}};
+    int checked = 0;
+    for (const char* theme : {"Adwaita", "DMZ-White", "DMZ-Black", "breeze_cursors"}) {
+        const fs::path folder = fs::path("/usr/share/icons") / theme / "cursors";
+        std::error_code error;
+        if (!fs::is_directory(folder, error))
+            continue;
+        for (const auto& [main, identifier] : roles) {
+            const auto target = fs::canonical(folder / main, error);
+            if (error)
+                continue;
+            const auto& group = x11cursors::namesForIdentifier(identifier);
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (fs::canonical(entry.path(), error) != target || error)
+                    continue;
+                const auto& ownGroup = x11cursors::groupOfName(name);
+                if (!ownGroup.empty() && ownGroup != group)
+                    continue; // the table gives the name another shape
+                EXPECT_NE(std::find(group.begin(), group.end(), name), group.end())
+                    << theme << ": " << name << " is " << main;
+                EXPECT_EQ(x11cursors::isBusyName(name), main == "watch" || main == "left_ptr_watch") << name;
+                ++checked;
+            }
+        }
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no cursor theme installed (scripts/setup.sh installs them)";
 }
 
 TEST(X11CursorNamesTest, NumberedCursorsAreNamedAsTheSimulatedWindowServerNamesThem) {
