@@ -3,7 +3,9 @@
 #include "platform/qt/qt_status_item.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QVariant>
@@ -53,8 +55,40 @@ RepresentedObject fromVariant(const QVariant& value) {
     return std::monostate{};
 }
 
+// The shortcuts shown beside the entries (Ctrl and a letter) work while the menu is open, as in
+// other Linux menus: Qt matches a menu's shortcuts only against the active window, which a tray
+// menu never is, so the open menu matches them itself and closes as a click would close it.
+class OpenMenuShortcuts final : public QObject {
+  public:
+    explicit OpenMenuShortcuts(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &menu_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier))
+            return false;
+        const QKeySequence pressed(QKeyCombination(key->modifiers(), Qt::Key(key->key())));
+        for (QAction* action : menu_.actions()) {
+            if (action->isSeparator() || action->menu() || !action->isEnabled() ||
+                action->shortcut().isEmpty() || action->shortcut() != pressed)
+                continue;
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            action->trigger();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    QMenu& menu_;
+};
+
 void addEntries(QMenu& menu, const MenuDescription& description, const MenuService::ChoiceHandler& onChoose) {
     menu.setProperty(kMenuTitleProperty, QString::fromStdString(description.title));
+    new OpenMenuShortcuts(menu); // owned by the menu
     for (const MenuItemDescription& item : description.items) {
         if (item.isSeparator) {
             menu.addSeparator();

@@ -10,6 +10,12 @@ if(TARGET vd_linux)
   endforeach()
 endif()
 
+# The tray menu's shortcuts are typed into an open menu with Qt's test helpers.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+if(TARGET test_platform)
+  target_link_libraries(test_platform PRIVATE Qt6::Test Qt6::Widgets)
+endif()
+
 # The cape store tests check a written cape with an independent reader (python3's plistlib).
 if(TARGET test_capes)
   target_compile_definitions(test_capes PRIVATE
