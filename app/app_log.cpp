@@ -3,7 +3,9 @@
 #include "platform/log_file.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/utf8.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -133,7 +135,8 @@ SystemLogType systemLogType(AppLog::Level level) {
     return SystemLogType::Error;
 }
 
-void emit(AppLog::Level level, const std::string& message) {
+void emit(AppLog::Level level, const std::string& rawMessage) {
+    const std::string message = AppLog::escaped(rawMessage);
     std::string line = timestamp(nowMillis());
     line += " [";
     line += tag(level);
@@ -184,6 +187,45 @@ void AppLog::warn(const std::string& message) {
 void AppLog::error(const std::string& message) {
     if (gate() & kLogging)
         emit(Level::Error, message);
+}
+
+std::string AppLog::escaped(std::string_view message) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    const bool isPlain = std::all_of(message.begin(), message.end(),
+                                     [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; });
+    if (isPlain)
+        return std::string(message);
+    std::string out;
+    out.reserve(message.size());
+    std::size_t at = 0;
+    while (at < message.size()) {
+        char32_t scalar = 0;
+        const std::size_t length = utf8::decodeOne(message.substr(at), scalar);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(message[at++]);
+            out += "\\x";
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0xf];
+            continue;
+        }
+        const bool isControl = scalar < 0x20 || (scalar >= 0x7f && scalar <= 0x9f);
+        if (scalar == '\\')
+            out += "\\\\";
+        else if (scalar == '\n')
+            out += "\\n";
+        else if (scalar == '\r')
+            out += "\\r";
+        else if (scalar == '\t')
+            out += "\\t";
+        else if (isControl) {
+            out += "\\u00";
+            out += kHexDigits[scalar >> 4];
+            out += kHexDigits[scalar & 0xf];
+        } else
+            out.append(message, at, length);
+        at += length;
+    }
+    return out;
 }
 
 void AppLog::clearFile() {

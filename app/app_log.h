@@ -1,10 +1,13 @@
 #pragma once
 // The program's one diagnostic channel: single lines at four levels, appended to a log file
-// (on a private serial queue) and sent to the system log.
+// (on a private serial queue) and sent to the system log. A message is written as escaped()
+// gives it, so that no value inside it (a layout name an X client chose, a path) can start a
+// line of its own or send a terminal its control sequences.
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vd {
 
@@ -25,6 +28,12 @@ public:
     static const std::filesystem::path& fileURL();
     static bool verboseEnabled();
     static bool loggingEnabled();
+
+    // The message as it is logged: well-formed UTF-8 with no control character in it. A
+    // backslash becomes "\\", line feed, carriage return and tab "\n", "\r" and "\t", any
+    // other control character (U+0000-U+001F, U+007F-U+009F) "\u" and four hexadecimal
+    // digits, and a byte that is not part of well-formed UTF-8 "\x" and two.
+    static std::string escaped(std::string_view message);
 
     // Waits until every line submitted so far has reached the file.
     static void flush();

@@ -194,13 +194,38 @@ TEST_F(AppLogTest, ObserverSeesLevelAndMessageOfPassingLines) {
     EXPECT_EQ(capture.lines(), (std::vector<test::LogCapture::Line>{{AppLog::Level::Warn, "shown"}}));
 }
 
-TEST_F(AppLogTest, MessageWithLineFeedsIsWrittenUnchanged) {
+TEST_F(AppLogTest, ControlCharactersInAMessageCannotStartALineOfTheirOwn) {
     platform.scheduler().setWallClockOrigin(0);
-    AppLog::error("one\ntwo\n");
+    AppLog::error("layout=us\n1970-01-01T00:00:00.000Z [INFO] forged\r");
     AppLog::info("three");
-    const auto lines = splitLines(fileText());
-    EXPECT_EQ(lines, (std::vector<std::string>{"1970-01-01T00:00:00.000Z [ERROR] one", "two", "",
-                                               "1970-01-01T00:00:00.000Z [INFO] three"}));
+    EXPECT_EQ(splitLines(fileText()),
+              (std::vector<std::string>{
+                  "1970-01-01T00:00:00.000Z [ERROR] layout=us\\n1970-01-01T00:00:00.000Z [INFO] forged\\r",
+                  "1970-01-01T00:00:00.000Z [INFO] three"}));
+    // The system log and observers get the same escaped text.
+    EXPECT_EQ(platform.systemLog().entries().front().message,
+              "layout=us\\n1970-01-01T00:00:00.000Z [INFO] forged\\r");
+}
+
+TEST(AppLogEscapeTest, EscapesControlCharactersBackslashesAndMalformedBytesOnly) {
+    struct Row {
+        std::string message;
+        std::string logged;
+    };
+    const std::vector<Row> rows = {
+        {"plain text, (x=1) [y] {z}", "plain text, (x=1) [y] {z}"},
+        {"\u0420\u0443 \u7b80 \u00e9", "\u0420\u0443 \u7b80 \u00e9"}, // letters of any script stay
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"C:\\path\\n", "C:\\\\path\\\\n"}, // a literal backslash-n is not a line feed
+        {std::string("nul\0end", 7), "nul\\u0000end"},
+        {"\x1b[31mred\x1b[0m", "\\u001b[31mred\\u001b[0m"},
+        {"del\x7f", "del\\u007f"},
+        {"c1\u0085\u009b", "c1\\u0085\\u009b"},               // next line and CSI written as UTF-8
+        {"bad\xff\xc2 \xe2\x80", "bad\\xff\\xc2 \\xe2\\x80"}, // not UTF-8, one byte at a time
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(AppLog::escaped(row.message), row.logged) << row.logged;
 }
 
 TEST_F(AppLogTest, LinesFromOneThreadKeepCallOrder) {
