@@ -16,6 +16,14 @@ namespace {
 constexpr double kMinimumReturnWait = 0.05;
 constexpr double kConfirmationDelay = 0.6;
 
+// The idle time as the log shows it: seconds with two decimals, or "unlimited" when no key
+// or modifier event was ever measured.
+std::string idleText(double seconds) {
+    if (seconds == std::numeric_limits<double>::max())
+        return "unlimited";
+    return log_text::twoDecimals(seconds) + "s";
+}
+
 } // namespace
 
 double BadgepointTrayApp::keyboardIdleSeconds() const {
@@ -86,7 +94,7 @@ void BadgepointTrayApp::schedulePrimaryLayoutReturnIfNeeded(const std::string& c
 
     AppLog::info("Primary layout auto-return scheduled trigger=" + trigger +
                  " delay=" + std::to_string(delay) + "s wait=" + log_text::twoDecimals(wait) +
-                 "s keyboardIdle=" + log_text::twoDecimals(keyboardIdleSeconds()) + "s target=" + *primary +
+                 "s keyboardIdle=" + idleText(keyboardIdleSeconds()) + " target=" + *primary +
                  " current=" + currentSourceID);
 }
 

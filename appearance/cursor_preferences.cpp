@@ -29,7 +29,12 @@ CursorStyle CursorPreferences::style(const std::optional<InputLanguage>&) const 
         if (const auto legacy = storedStyle(legacyKey)) {
             const std::string raw(rawValue(*legacy));
             defaults_.set(kGlobalStyleKey, raw);
-            AppLog::info("Preference migrated to global style from legacy key: " + raw);
+            // A store that cannot be written (a read-only configuration folder) keeps only the
+            // legacy key: every read migrates again, and only a migration that took is news.
+            if (storedStyle(kGlobalStyleKey) == legacy)
+                AppLog::info("Preference migrated to global style from legacy key: " + raw);
+            else
+                AppLog::debug("Preference migration to global style not stored; using legacy key: " + raw);
             return *legacy;
         }
     }

@@ -295,6 +295,9 @@ TEST_F(AutoReturnTest, WithoutKeyHistoryOnlyTheWindowHoldsTheReturnBack) {
     launch();
     switchWithNotification("xkb:ru");
     EXPECT_EQ(app->keyboardIdleSeconds(), std::numeric_limits<double>::max());
+    EXPECT_EQ(scheduled(), (std::vector<std::string>{"Primary layout auto-return scheduled "
+                                                     "trigger=input-source-notification delay=5s wait=5.00s "
+                                                     "keyboardIdle=unlimited target=xkb:us current=xkb:ru"}));
     clock().advance(4.99);
     EXPECT_EQ(fired(), 0u);
     clock().advance(0.01);

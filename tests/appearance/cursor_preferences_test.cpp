@@ -99,6 +99,26 @@ TEST_F(CursorPreferencesTest, MigratedStyleIsReadAsGlobalNextTime) {
     EXPECT_TRUE(log.contains(AppLog::Level::Debug, "Preference global style loaded: dotBadge"));
 }
 
+TEST_F(CursorPreferencesTest, MigrationThatCannotBeStoredIsNotReportedOnEveryRead) {
+    // Settings that read but cannot be written, as in a read-only configuration folder.
+    class ReadOnlyDefaults final : public UserDefaults {
+      public:
+        std::optional<plist::Value> object(const std::string& key) const override {
+            const auto found = values.find(key);
+            return found == values.end() ? std::nullopt : std::optional<plist::Value>(found->second);
+        }
+        void set(const std::string&, const plist::Value&) override {}
+        void remove(const std::string&) override {}
+        std::map<std::string, plist::Value> values{{kEnglish, plist::Value("dotBadge")}};
+    } readOnly;
+    const CursorPreferences readOnlyPreferences(readOnly);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(readOnlyPreferences.style(), CursorStyle::dotBadge);
+    const Line notStored{AppLog::Level::Debug,
+                         "Preference migration to global style not stored; using legacy key: dotBadge"};
+    EXPECT_EQ(log.lines(), (std::vector<Line>{notStored, notStored, notStored}));
+}
+
 TEST_F(CursorPreferencesTest, SetStyleWritesAllThreeKeys) {
     preferences.setStyle(CursorStyle::system, InputLanguage("ru", "Russian", "ru"));
     for (const char* key : {kGlobal, kEnglish, kRussian})
