@@ -59,14 +59,41 @@ void hideTerminalHostsIfNeeded(const Environment& environment) {
             application->hide();
 }
 
+std::vector<int> otherEndingSignals() {
+    std::vector<int> signals{SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGIO
+    signals.push_back(SIGIO);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+#endif
+    std::sort(signals.begin(), signals.end());
+    signals.erase(std::unique(signals.begin(), signals.end()), signals.end());
+    return signals;
+}
+
 void installGracefulTerminationHandlers() {
     Application& application = Platform::current().application();
-    for (const int signal : kTerminationSignals) {
+    const auto watch = [&application](int signal) {
         application.watchSignal(signal, [signal] {
             AppLog::info("Received signal " + std::to_string(signal) + "; requesting graceful termination");
             Platform::current().application().terminate();
         });
-    }
+    };
+    for (const int signal : kTerminationSignals)
+        watch(signal);
+    // A signal someone already ignores (SIGPIPE on the X connections) or catches does not end
+    // the process and is left as it is.
+    for (const int signal : otherEndingSignals())
+        if (application.hasDefaultSignalAction(signal))
+            watch(signal);
 }
 
 std::optional<int> claimTheOnlyInstance() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vd {
 
@@ -30,10 +31,17 @@ void hideTerminalHostsIfNeeded(const Environment& environment);
 inline constexpr std::array<const char*, 2> kTerminalHostBundleIdentifiers{"com.apple.Terminal",
                                                                            "com.googlecode.iterm2"};
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT, in this order, each logged and turned into an orderly
-// termination of the application.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, in this order, then each of otherEndingSignals() that
+// nobody ignores or catches yet, each logged and turned into an orderly termination of the
+// application.
 void installGracefulTerminationHandlers();
 inline constexpr std::array<int, 4> kTerminationSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The other signals whose default action ends the process (SIGUSR1, SIGALRM, SIGXCPU, the
+// real-time signals...), in ascending order. Not among them: the signals of a fault in the
+// program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP), after which
+// nothing can be restored safely; they keep their default, and the next launch puts the
+// cursors and the Accessibility values back as it does after SIGKILL.
+std::vector<int> otherEndingSignals();
 
 // Takes the one-copy lock of the installed platform. Nothing when this process is the one
 // copy; otherwise the exit status after a line saying why: 0 when another copy already runs

@@ -45,6 +45,9 @@ class Application {
     // runs on the main thread as an ordinary loop event (never in signal context). One
     // handler per signal; a later call replaces it.
     virtual void watchSignal(int signal, std::function<void()> handler) = 0;
+    // Whether `signal` still has its default effect in this process: neither ignored nor
+    // caught, whether by this program, a library in it or the parent that started it.
+    virtual bool hasDefaultSignalAction(int signal) const = 0;
 };
 
 } // namespace vd

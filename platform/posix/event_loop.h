@@ -41,6 +41,7 @@ class PosixEventLoop final : public Scheduler, public Application {
     // Installs a handler that only writes the signal number into the loop's pipe; the loop
     // reads it and runs `handler` on its own thread.
     void watchSignal(int signal, std::function<void()> handler) override;
+    bool hasDefaultSignalAction(int signal) const override { return SignalPipe::hasDefaultAction(signal); }
 
     std::optional<ActivationPolicy> activationPolicy() const { return activationPolicy_; }
     bool hasTerminated() const { return terminating_; }

@@ -59,6 +59,13 @@ void SignalPipe::watch(int signal, std::function<void()> handler) {
     activeWriteFd.store(writeFd_, std::memory_order_relaxed);
 }
 
+bool SignalPipe::hasDefaultAction(int signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0)
+        return false;
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+}
+
 void SignalPipe::dispatch() {
     std::vector<unsigned char> arrived;
     unsigned char buffer[64];

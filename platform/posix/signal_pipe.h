@@ -22,6 +22,8 @@ class SignalPipe {
     // From now on `signal` no longer has its default effect; each time it arrives, dispatch()
     // runs `handler`. A later call replaces the handler.
     void watch(int signal, std::function<void()> handler);
+    // Whether `signal` has its default disposition (no handler, not ignored).
+    static bool hasDefaultAction(int signal);
     // Runs the handlers of the signals that arrived since the last call, in order.
     void dispatch();
     // Readable whenever signals wait for dispatch().

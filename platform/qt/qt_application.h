@@ -8,6 +8,7 @@
 // Everything runs on the thread that made this object (the main thread).
 
 #include "platform/application.h"
+#include "platform/posix/signal_pipe.h"
 #include "platform/scheduler.h"
 
 #include <functional>
@@ -53,6 +54,7 @@ class QtApplication final : public Scheduler, public Application {
     void terminate() override;
     // The signal handler only writes the number into a pipe that the loop watches.
     void watchSignal(int signal, std::function<void()> handler) override;
+    bool hasDefaultSignalAction(int signal) const override { return SignalPipe::hasDefaultAction(signal); }
 
     std::optional<ActivationPolicy> activationPolicy() const { return activationPolicy_; }
     bool hasTerminated() const { return terminating_; }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class SimApplication final : public Application {
     void run() override;
     void terminate() override;
     void watchSignal(int signal, std::function<void()> handler) override;
+    // True unless the signal is in `signalsHandledElsewhere`.
+    bool hasDefaultSignalAction(int signal) const override {
+        return !signalsHandledElsewhere.contains(signal);
+    }
 
     // Runs the handler watched for `signal` as the main loop would. False when the signal is
     // not watched.
@@ -32,6 +37,8 @@ class SimApplication final : public Application {
     ApplicationDelegate* delegate() const { return delegate_; }
     std::optional<ActivationPolicy> activationPolicy;
     std::vector<int> watchedSignals; // in the order they were first watched
+    // Signals that someone else already ignores or catches.
+    std::set<int> signalsHandledElsewhere;
     int runCount = 0;
     int terminateRequests = 0;
     bool isRunning = false;

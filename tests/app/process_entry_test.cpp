@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -169,9 +171,12 @@ TEST_F(EntryTest, SequenceInItsFixedOrder) {
     EXPECT_EQ(entry.run(), 0);
 
     auto& application = platform.application();
-    EXPECT_EQ(application.events,
-              (std::vector<std::string>{"setDelegate", "setActivationPolicy 1", "watchSignal 2",
-                                        "watchSignal 15", "watchSignal 1", "watchSignal 3", "run"}));
+    std::vector<std::string> expectedEvents{"setDelegate",    "setActivationPolicy 1", "watchSignal 2",
+                                            "watchSignal 15", "watchSignal 1",         "watchSignal 3"};
+    for (const int signal : otherEndingSignals())
+        expectedEvents.push_back("watchSignal " + std::to_string(signal));
+    expectedEvents.push_back("run");
+    EXPECT_EQ(application.events, expectedEvents);
     EXPECT_EQ(application.delegate(), entry.delegate());
     EXPECT_EQ(application.activationPolicy, ActivationPolicy::Accessory);
     // run() launched the delegate: the first forced refresh happened.
@@ -183,14 +188,30 @@ TEST_F(EntryTest, SequenceInItsFixedOrder) {
     EXPECT_EQ(firstLine.find("stale line"), std::string::npos);
 }
 
-TEST_F(EntryTest, EachTerminationSignalIsLoggedAndTerminatesOnce) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(signal);
+TEST(OtherEndingSignals, AreTheSignalsThatEndTheProcessByDefaultButForTheFourAndTheFaults) {
+    const auto others = otherEndingSignals();
+    for (const int signal : {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                             SIGSTKFLT, SIGIO, SIGPWR, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX})
+        EXPECT_NE(std::find(others.begin(), others.end(), signal), others.end()) << strsignal(signal);
+    // The four come first on their own; a fault keeps its default (the next launch cleans up);
+    // what stops, continues or is ignored by default does not end the program.
+    for (const int signal :
+         {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT, SIGSYS,
+          SIGTRAP, SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD, SIGURG,  SIGWINCH})
+        EXPECT_EQ(std::find(others.begin(), others.end(), signal), others.end()) << strsignal(signal);
+}
+
+TEST_F(EntryTest, EachSignalThatWouldEndTheProgramIsLoggedAndTerminatesOnce) {
+    std::vector<int> signals(kTerminationSignals.begin(), kTerminationSignals.end());
+    const auto others = otherEndingSignals();
+    signals.insert(signals.end(), others.begin(), others.end());
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
         sim::SimPlatform fresh;
         fresh.folders().root = temp.path();
         Platform::install(&fresh);
         installGracefulTerminationHandlers();
-        EXPECT_EQ(fresh.application().watchedSignals, (std::vector<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT}));
+        EXPECT_EQ(fresh.application().watchedSignals, signals);
         log.clear();
         ASSERT_TRUE(fresh.application().deliverSignal(signal));
         EXPECT_EQ(log.messages(), (std::vector<std::string>{"Received signal " + std::to_string(signal) +
@@ -199,6 +220,22 @@ TEST_F(EntryTest, EachTerminationSignalIsLoggedAndTerminatesOnce) {
         EXPECT_TRUE(fresh.application().hasTerminated);
         Platform::install(&platform);
     }
+}
+
+TEST_F(EntryTest, SignalsThatSomeoneElseIgnoresOrCatchesAreLeftAlone) {
+    sim::SimPlatform fresh;
+    fresh.folders().root = temp.path();
+    // SIGPIPE ignored for the X connections, SIGUSR1 caught by a library; SIGTERM is one of the
+    // four, which are always the program's.
+    fresh.application().signalsHandledElsewhere = {SIGPIPE, SIGUSR1, SIGTERM};
+    Platform::install(&fresh);
+    installGracefulTerminationHandlers();
+    const auto& watched = fresh.application().watchedSignals;
+    EXPECT_EQ(std::find(watched.begin(), watched.end(), SIGPIPE), watched.end());
+    EXPECT_EQ(std::find(watched.begin(), watched.end(), SIGUSR1), watched.end());
+    EXPECT_NE(std::find(watched.begin(), watched.end(), SIGTERM), watched.end());
+    EXPECT_NE(std::find(watched.begin(), watched.end(), SIGUSR2), watched.end());
+    Platform::install(&platform);
 }
 
 TEST_F(EntryTest, SignalRunsTheTerminationHookInOrderExactlyOnce) {

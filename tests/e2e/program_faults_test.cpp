@@ -12,7 +12,9 @@
 #include "platform/property_list.h"
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -268,6 +270,85 @@ TEST_F(ProgramFaultTest, AfterAKillDuringTheOverrideTheNextLaunchPutsTheUsersVal
         EXPECT_NE(it->find("CGSRuntime initialized"), std::string::npos) << "before the recovery: " << *it;
 
     stopWith(*next, SIGTERM, "SIGTERM");
+    expectAccessibilityAsBefore(before);
+}
+
+// Every other signal whose default would end the program ends it in order: the own arrow back,
+// the Accessibility values back, each signal logged. They are sent together while the program
+// is stopped, so that one it does not handle would end it at once when it goes on, before any
+// handler ran, with the badge left on screen.
+TEST_F(ProgramFaultTest, EveryOtherSignalThatWouldEndTheProgramEndsItInOrder) {
+    std::vector<int> signals{SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,
+                             SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGIO,     SIGPWR};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    const auto before = accessibilityValues();
+    auto program = launchUntilBadged();
+    ASSERT_TRUE(overrideInForce());
+
+    ASSERT_TRUE(program->signal(SIGSTOP));
+    const auto deadline = std::chrono::steady_clock::now() + kExitTimeout;
+    while (program->statusField("State").value_or("").rfind('T', 0) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        ::poll(nullptr, 0, 5); // the stop is delivered on the program's next return to user space
+    for (const int signal : signals)
+        ASSERT_TRUE(program->signal(signal)) << strsignal(signal);
+    ASSERT_TRUE(program->signal(SIGCONT));
+
+    const auto status = program->waitForExit(kExitTimeout);
+    ASSERT_TRUE(status) << "the program did not end\n" << program->output();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by " << strsignal(WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
+                                    << "\n"
+                                    << program->output();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << program->output();
+    const auto after = lookAfresh();
+    EXPECT_TRUE(after.samePicture(plainArrow)) << "the screen shows " << describe(after);
+    expectAccessibilityAsBefore(before);
+    const auto lines = logLines();
+    for (const int signal : signals) {
+        const std::string received =
+            "[INFO] Received signal " + std::to_string(signal) + "; requesting graceful termination";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.ends_with(received);
+        })) << strsignal(signal);
+    }
+}
+
+// A crash cannot put anything back safely; the next launch does, as after SIGKILL: it recovers
+// the Accessibility values and decorates the own arrow, not the badge left on screen. Each
+// relaunch is the program that the next crash ends.
+TEST_F(ProgramFaultTest, AfterACrashTheNextLaunchPutsEverythingBack) {
+    const auto before = accessibilityValues();
+    auto program = launchUntilBadged();
+    const auto russian = switchTo(1, look());
+    const auto english = switchTo(0, russian);
+    for (const auto& [signal, name] : std::vector<std::pair<int, const char*>>{
+             {SIGSEGV, "SIGSEGV"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"}}) {
+        SCOPED_TRACE(name);
+        const rlimit noCoreFile{0, 0};
+        ::prlimit(program->pid(), RLIMIT_CORE, &noCoreFile, nullptr);
+        ASSERT_TRUE(overrideInForce());
+        ASSERT_TRUE(program->signal(signal));
+        // Ended at once (by the signal, or by a sanitizer's report of it), not in order.
+        ASSERT_TRUE(program->waitForExit(kExitTimeout)) << name << " did not end the program";
+        for (const auto& line : logLines())
+            EXPECT_EQ(line.find("Received signal"), std::string::npos) << line;
+        EXPECT_TRUE(overrideInForce());
+
+        lookAgain();
+        program = launch();
+        ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+            << program->output();
+        const auto lines = logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Recovered pending cursor accessibility backup from previous run") !=
+                   std::string::npos;
+        }));
+        const auto relaunched = look();
+        EXPECT_TRUE(relaunched.samePicture(english))
+            << "on screen: " << describe(relaunched) << ", expected " << describe(english);
+    }
+    stopWith(*program, SIGTERM, "SIGTERM");
     expectAccessibilityAsBefore(before);
 }
 

@@ -89,9 +89,19 @@ class Program {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        // SIGPIPE at its default, as a shell starts a program, even where the test runner
+        // ignores it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         auto argv = pointers(arguments);
         auto envp = pointers(environment);
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int rc = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         output_ = fds[0];
@@ -195,6 +205,10 @@ TEST_P(TerminationSignal, RestoresAndExitsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FourSignals, TerminationSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT));
+// Others whose default would end the program: a user's, a broken pipe (not ignored in the
+// simulated run), a resource limit, a real-time one.
+INSTANTIATE_TEST_SUITE_P(OtherEndingSignals, TerminationSignal,
+                         ::testing::Values(SIGUSR1, SIGPIPE, SIGXCPU, SIGRTMIN));
 
 class PrivateFolder {
   public:
