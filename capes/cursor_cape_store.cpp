@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/png_structure.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
 
 namespace vd {
@@ -95,20 +97,6 @@ void logLoaded(const std::string& path, std::size_t cursorCount, std::size_t byt
 
 std::string errnoDescription(int error) {
     return error != 0 ? std::string(std::strerror(error)) : std::string("unknown error");
-}
-
-// True when the bytes start like a PNG whose header announces more pixel bytes than `budget`.
-bool announcesMoreThan(const plist::Data& data, std::size_t budget) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (data.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), data.begin()))
-        return false;
-    auto read32 = [&](std::size_t at) {
-        return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
-               (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
-    };
-    const std::uint64_t width = read32(16), height = read32(20);
-    // Each side is below 2^32, so the product of the two fits; the 4 bytes per pixel may not.
-    return width * height > budget / 4;
 }
 
 } // namespace
@@ -204,6 +192,36 @@ std::uint64_t fnv1a64(std::span<const std::uint8_t> bytes) {
 
 } // namespace cape_rules
 
+class CursorCapeStore::StoredFrames {
+  public:
+    StoredFrames(std::vector<plist::Data> pngs, Graphics& decoder)
+        : pngs_(std::move(pngs)), decoder_(&decoder) {}
+
+    std::size_t count() const { return pngs_.size(); }
+    const std::vector<Image>& images() {
+        std::call_once(decoded_, [this] {
+            for (const plist::Data& png : pngs_)
+                if (auto image = decoder_->decodePng(png))
+                    images_.push_back(std::move(*image));
+        });
+        return images_;
+    }
+
+  private:
+    const std::vector<plist::Data> pngs_;
+    Graphics* const decoder_;
+    std::once_flag decoded_;
+    std::vector<Image> images_;
+};
+
+const std::vector<Image>& CursorCapeStore::CursorPayload::decodedImages() const {
+    return storedFrames ? storedFrames->images() : images;
+}
+
+std::size_t CursorCapeStore::CursorPayload::frameImageCount() const {
+    return storedFrames ? storedFrames->count() : images.size();
+}
+
 namespace cape_memory {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -288,9 +306,10 @@ std::shared_ptr<EncodedCape> encodeCursors(const CursorCapeStore::Cursors& curso
             if (found != previous->cursors.end())
                 before = &found->second;
         }
-        target.frames.reserve(cursor.images.size());
-        for (std::size_t index = 0; index < cursor.images.size(); ++index) {
-            const Image& image = cursor.images[index];
+        const std::vector<Image>& images = cursor.decodedImages();
+        target.frames.reserve(images.size());
+        for (std::size_t index = 0; index < images.size(); ++index) {
+            const Image& image = images[index];
             std::shared_ptr<const Bytes> png;
             if (before && index < before->frames.size() && before->frames[index].png &&
                 before->frames[index].image.samePixels(image)) {
@@ -533,36 +552,39 @@ std::optional<CursorCapeStore::CursorPayload> CursorCapeStore::readCursor(const 
     if (!frames || frames->empty())
         return std::nullopt;
 
-    std::vector<Image> images;
+    // Only the headers are read here; the pixels are decoded by whoever asks for them.
+    std::vector<plist::Data> pngs;
+    png::Header firstSize;
     for (const plist::Value& frame : *frames) {
         const plist::Data* data = frame.asData();
         if (!data)
             continue;
-        if (announcesMoreThan(*data, pixelBudget))
+        // Not an intact PNG, larger than any cursor can be, or more than this load may
+        // decode: refused without decoding.
+        const auto size = png::intactHeader(*data);
+        if (!size || size->width == 0 || size->height == 0 || size->width > kMaxFrameSide ||
+            size->height > kMaxFrameSide)
             continue;
-        auto image = graphics().decodePng(*data);
-        if (!image)
-            continue;
-        const std::size_t cost = static_cast<std::size_t>(image->bytesPerRow()) * image->height();
+        const std::size_t cost = std::size_t{size->width} * size->height * 4;
         if (cost > pixelBudget)
             continue;
         pixelBudget -= cost;
-        images.push_back(std::move(*image));
+        if (pngs.empty())
+            firstSize = *size;
+        pngs.push_back(*data);
     }
-    if (images.empty())
+    if (pngs.empty())
         return std::nullopt;
 
     CursorPayload payload;
-    payload.snapshot.frameCount = cape_rules::uintValue(value.find(kFrameCount)).value_or(images.size());
+    payload.snapshot.frameCount = cape_rules::uintValue(value.find(kFrameCount)).value_or(pngs.size());
     payload.snapshot.frameDuration = cape_rules::cgFloatValue(value.find(kFrameDuration)).value_or(0);
     payload.snapshot.hotSpot = Point{cape_rules::cgFloatValue(value.find(kHotSpotX)).value_or(0),
                                      cape_rules::cgFloatValue(value.find(kHotSpotY)).value_or(0)};
-    payload.snapshot.size = Size{cape_rules::cgFloatValue(value.find(kPointsWide))
-                                     .value_or(static_cast<double>(images.front().width())),
-                                 cape_rules::cgFloatValue(value.find(kPointsHigh))
-                                     .value_or(static_cast<double>(images.front().height()))};
-    payload.snapshot.images = images;
-    payload.images = std::move(images);
+    payload.snapshot.size = Size{
+        cape_rules::cgFloatValue(value.find(kPointsWide)).value_or(static_cast<double>(firstSize.width)),
+        cape_rules::cgFloatValue(value.find(kPointsHigh)).value_or(static_cast<double>(firstSize.height))};
+    payload.storedFrames = std::make_shared<StoredFrames>(std::move(pngs), graphics());
     return payload;
 }
 

@@ -26,11 +26,28 @@ struct DecodedCape;
 
 class CursorCapeStore {
   public:
+    // The frames of a cursor read from a cape file, as the file holds them (PNG images whose
+    // header was checked), decoded the first time they are asked for; shared by copies.
+    class StoredFrames;
+
     // One cursor: the snapshot gives the geometry and frame values, `images` the frames.
-    // A save stores `images`; a load gives the same decoded images in both fields.
+    // A save stores `images`. A load gives the geometry and frame values and `storedFrames`
+    // (neither `images` nor the snapshot's images are filled): pixels are paid for only by a
+    // caller that asks for them through decodedImages().
     struct CursorPayload {
+        CursorPayload() = default;
+        CursorPayload(CursorSnapshot snapshot, std::vector<Image> images)
+            : snapshot(std::move(snapshot)), images(std::move(images)) {}
+
         CursorSnapshot snapshot;
         std::vector<Image> images;
+        std::shared_ptr<StoredFrames> storedFrames;
+
+        // `images`, or for a loaded cursor the frames decoded from the file (once; a frame that
+        // does not decode is left out).
+        const std::vector<Image>& decodedImages() const;
+        // How many frames the payload holds, without decoding any.
+        std::size_t frameImageCount() const;
     };
     using Cursors = std::map<std::string, CursorPayload>;
 
@@ -60,9 +77,14 @@ class CursorCapeStore {
     const std::optional<std::filesystem::path>& capesDirectoryURL() const { return capesDirectoryURL_; }
     const std::string& queueLabel() const { return queue_.label(); }
 
-    // Largest cape file a load reads, and the most decoded pixel bytes it keeps.
+    // Largest cape file a load reads, and the most pixel bytes the frames of one load may
+    // decode to (as their headers announce).
     static constexpr std::size_t kMaxCapeFileBytes = 32u << 20;
     static constexpr std::size_t kMaxDecodedPixelBytes = 256u << 20;
+    // The largest width or height of a frame a load accepts. No cursor comes near it: the X
+    // server refuses cursors much beyond 512 pixels, and a decorated one adds only the
+    // marker's room; the largest fallback picture is the reference cursor at 10x.
+    static constexpr std::uint32_t kMaxFrameSide = 1024;
     static constexpr std::int64_t kPayloadVersion = 5;
     // How many capes the store keeps in memory (each side: saved and loaded), the most
     // recently used first.

@@ -83,7 +83,8 @@ std::optional<SystemCursorController::ResolvedPayload> SystemCursorController::r
     if (!forceTemplatePayloads && useCapePayloads && !capePayloads.empty()) {
         const auto cached = capePayloads.find(identifier);
         if (cached != capePayloads.end())
-            return ResolvedPayload{cached->second.snapshot, cached->second.images, "cape", identifier};
+            return ResolvedPayload{cached->second.snapshot, cached->second.decodedImages(), "cape",
+                                   identifier};
     }
 
     const auto template_ = templateForIdentifier(identifier);

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_png.h"
 
+#include "platform/png_structure.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -13,73 +15,6 @@
 namespace vd::qt {
 
 namespace {
-
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t readBigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t length) {
-    const auto& table = crcTable();
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < length; ++i)
-        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
-// Walks the chunk structure of a PNG without decoding it: the signature, an IHDR first,
-// every chunk inside the buffer with a correct checksum, and an IEND. Gives the width and
-// height from the header.
-struct PngHeader {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-std::optional<PngHeader> checkStructure(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
-        return std::nullopt;
-    std::optional<PngHeader> header;
-    std::size_t offset = kSignature.size();
-    while (true) {
-        if (bytes.size() - offset < 12)
-            return std::nullopt;
-        const std::uint8_t* chunk = bytes.data() + offset;
-        const std::uint32_t length = readBigEndian32(chunk);
-        if (length > 0x7fffffffu || bytes.size() - offset - 12 < length)
-            return std::nullopt;
-        const std::uint8_t* type = chunk + 4;
-        const std::uint8_t* data = chunk + 8;
-        if (readBigEndian32(data + length) != crc32(type, length + 4u))
-            return std::nullopt;
-        const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
-        if (!header) {
-            if (!isHeader || length != 13)
-                return std::nullopt;
-            header = PngHeader{readBigEndian32(data), readBigEndian32(data + 4)};
-        } else if (isHeader) {
-            return std::nullopt;
-        }
-        offset += 12u + length;
-        if (std::memcmp(type, "IEND", 4) == 0)
-            return header;
-    }
-}
 
 std::uint8_t unpremultiply(std::uint8_t colour, std::uint8_t alpha) {
     if (alpha == 0)
@@ -144,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
 }
 
 std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
-    const auto header = checkStructure(bytes);
+    const auto header = png::intactHeader(bytes);
     if (!header || header->width == 0 || header->height == 0 || header->width > kMaxPngSide ||
         header->height > kMaxPngSide)
         return std::nullopt;

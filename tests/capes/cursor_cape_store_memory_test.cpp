@@ -187,24 +187,26 @@ TEST_F(CapeStoreMemoryTest, FilesChangedBehindTheStoresBackAreReadAsTheyAreNow) 
     ASSERT_TRUE(store.saveCape("en", "letterBadge", content()));
     const auto first = store.loadCape("en", "letterBadge");
     ASSERT_TRUE(first);
+    for (const auto& [identifier, payload] : *first)
+        ASSERT_FALSE(payload.decodedImages().empty()) << identifier;
     const int decodesOfOneLoad = png.decodeCalls;
     const std::string loadedLine = "CursorCapeStore loaded " + file().string() +
                                    " cursors=3 bytes=" + std::to_string(readFile(file()).size());
 
-    // Unchanged file: the same cursors and the same log line, without decoding.
+    // Unchanged file: the same cursors and the same log line, without decoding again.
     log.clear();
     const auto again = store.loadCape("en", "letterBadge");
     ASSERT_TRUE(again);
-    EXPECT_EQ(png.decodeCalls, decodesOfOneLoad);
     EXPECT_EQ(log.lines(), (std::vector<test::LogCapture::Line>{{Level::Info, loadedLine}}));
     ASSERT_EQ(again->size(), first->size());
     for (const auto& [identifier, payload] : *first) {
         const auto& other = again->at(identifier);
-        ASSERT_EQ(other.images.size(), payload.images.size()) << identifier;
-        for (std::size_t i = 0; i < payload.images.size(); ++i)
-            EXPECT_TRUE(other.images[i].samePixels(payload.images[i])) << identifier;
+        ASSERT_EQ(other.decodedImages().size(), payload.decodedImages().size()) << identifier;
+        for (std::size_t i = 0; i < payload.decodedImages().size(); ++i)
+            EXPECT_TRUE(other.decodedImages()[i].samePixels(payload.decodedImages()[i])) << identifier;
         EXPECT_EQ(other.snapshot.hotSpot, payload.snapshot.hotSpot) << identifier;
     }
+    EXPECT_EQ(png.decodeCalls, decodesOfOneLoad);
 
     // Another writer replaces the file with other content of the same length.
     auto moved = content();
@@ -215,6 +217,7 @@ TEST_F(CapeStoreMemoryTest, FilesChangedBehindTheStoresBackAreReadAsTheyAreNow) 
     const auto reread = store.loadCape("en", "letterBadge");
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->at("com.apple.coregraphics.Arrow").snapshot.hotSpot, (Point{4.75, 3.5}));
+    EXPECT_FALSE(reread->at("com.apple.coregraphics.Arrow").decodedImages().empty());
     EXPECT_GT(png.decodeCalls, decodesOfOneLoad);
 
     // Damaged in place: refused, although the store read a good file there before.

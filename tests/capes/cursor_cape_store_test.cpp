@@ -38,12 +38,14 @@ class PngGraphics final : public Graphics {
         return qt::encodePng(image);
     }
     std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) override {
+        ++decodeCalls;
         return qt::decodePng(bytes);
     }
     ReferenceCursorInfo referenceCursor(ReferenceCursor) const override { return {}; }
 
     std::atomic<bool> failEncoding{false};
     std::atomic<int> encodeCalls{0};
+    std::atomic<int> decodeCalls{0};
 };
 
 // An image whose pixels survive PNG exactly: opaque colours and fully transparent pixels.
@@ -230,13 +232,63 @@ TEST_F(CursorCapeStoreTest, LoadGivesBackWhatWasSaved) {
         EXPECT_EQ(back.snapshot.hotSpot, original.snapshot.hotSpot);
         EXPECT_EQ(back.snapshot.frameCount, original.images.size());
         EXPECT_EQ(back.snapshot.frameDuration, original.snapshot.frameDuration);
-        ASSERT_EQ(back.images.size(), original.images.size());
-        ASSERT_EQ(back.snapshot.images.size(), original.images.size());
-        for (std::size_t i = 0; i < original.images.size(); ++i) {
-            EXPECT_TRUE(back.images[i].samePixels(original.images[i]));
-            EXPECT_TRUE(back.snapshot.images[i].samePixels(original.images[i]));
-        }
+        EXPECT_EQ(back.frameImageCount(), original.images.size());
+        const auto& images = back.decodedImages();
+        ASSERT_EQ(images.size(), original.images.size());
+        for (std::size_t i = 0; i < original.images.size(); ++i)
+            EXPECT_TRUE(images[i].samePixels(original.images[i]));
     }
+}
+
+TEST_F(CursorCapeStoreTest, LoadDecodesNoPixelsUntilAFrameIsAskedForAndThenOnce) {
+    CursorCapeStore store(capes(), graphics);
+    ASSERT_TRUE(store.saveCape("en", "letterBadge", sampleCursors()));
+    log.clear();
+    const auto loaded = store.loadCape("en", "letterBadge");
+    ASSERT_TRUE(loaded);
+    // What the load reports is there without a decode: the cursors, their values and frames.
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "CursorCapeStore loaded " + enLetterBadge().string() +
+                                  " cursors=2 bytes=" + std::to_string(fs::file_size(enLetterBadge()))}));
+    EXPECT_EQ(loaded->at("com.apple.cursor.13").frameImageCount(), 2u);
+    EXPECT_EQ(loaded->at("com.apple.cursor.13").snapshot.size, (Size{16, 16}));
+    EXPECT_EQ(graphics.decodeCalls, 0);
+
+    const auto copy = *loaded;
+    EXPECT_EQ(copy.at("com.apple.cursor.13").decodedImages().size(), 2u);
+    EXPECT_EQ(loaded->at("com.apple.cursor.13").decodedImages().size(), 2u);
+    EXPECT_EQ(graphics.decodeCalls, 2); // one cursor's two frames, once for both copies
+}
+
+TEST_F(CursorCapeStoreTest, FramesLargerThanAnyCursorOrTheLoadsBudgetAreRefusedUndecoded) {
+    CursorCapeStore store(capes(), graphics);
+    const auto side = static_cast<int>(CursorCapeStore::kMaxFrameSide);
+    const auto pngOf = [](int width, int height) {
+        return plist::Value(*qt::encodePng(*Image::transparent(width, height)));
+    };
+    auto root = validRoot();
+    plist::Dictionary& arrow = arrowOf(root);
+    arrow.erase("FrameCount");
+    arrow["Representations"] =
+        plist::Array{pngOf(side + 1, 1), pngOf(1, side + 1), pngOf(side, side), pngOf(side + 1, side + 1)};
+    writeCape(root);
+    const auto loaded = store.loadCape("en", "letterBadge");
+    ASSERT_TRUE(loaded);
+    const auto& kept = loaded->at("com.apple.coregraphics.Arrow");
+    EXPECT_EQ(kept.frameImageCount(), 1u);
+    EXPECT_EQ(kept.snapshot.frameCount, 1u);
+    EXPECT_EQ(graphics.decodeCalls, 0);
+    ASSERT_EQ(kept.decodedImages().size(), 1u);
+    EXPECT_EQ(kept.decodedImages()[0].width(), side);
+
+    // Frames within the size, but together more pixel bytes than one load may decode.
+    const std::size_t largest = CursorCapeStore::kMaxDecodedPixelBytes / (std::size_t(side) * side * 4);
+    plist::Array many(largest + 3, pngOf(side, side));
+    arrow["Representations"] = many;
+    writeCape(root);
+    const auto budgeted = store.loadCape("en", "letterBadge");
+    ASSERT_TRUE(budgeted);
+    EXPECT_EQ(budgeted->at("com.apple.coregraphics.Arrow").frameImageCount(), largest);
 }
 
 TEST_F(CursorCapeStoreTest, StoreWithoutOwnGraphicsUsesThePlatformsPng) {
@@ -245,8 +297,9 @@ TEST_F(CursorCapeStoreTest, StoreWithoutOwnGraphicsUsesThePlatformsPng) {
     ASSERT_TRUE(store.saveCape("en", "letterBadge", saved));
     const auto loaded = store.loadCape("en", "letterBadge");
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(
-        loaded->at("com.apple.cursor.13").images[1].samePixels(saved.at("com.apple.cursor.13").images[1]));
+    EXPECT_TRUE(loaded->at("com.apple.cursor.13")
+                    .decodedImages()[1]
+                    .samePixels(saved.at("com.apple.cursor.13").images[1]));
 }
 
 TEST_F(CursorCapeStoreTest, UnchangedCapeIsNotRewritten) {
@@ -557,8 +610,9 @@ TEST_F(CursorCapeStoreTest, DamagedCapesNeverBreakTheReader) {
         writeFile(enLetterBadge(), damaged);
         if (const auto loaded = store.loadCape("en", "letterBadge"))
             for (const auto& [identifier, payload] : *loaded) {
-                EXPECT_FALSE(payload.images.empty()) << identifier;
-                EXPECT_EQ(payload.images.size(), payload.snapshot.images.size());
+                EXPECT_NE(payload.frameImageCount(), 0u) << identifier;
+                for (const Image& image : payload.decodedImages())
+                    EXPECT_GT(image.width(), 0) << identifier;
             }
     };
     for (std::size_t at = 0; at < tailStart; at += 11)
@@ -594,10 +648,7 @@ TEST_F(CursorCapeStoreTest, ReaderFillsInWhatIsMissing) {
              c["Representations"] =
                  plist::Array{plist::Value(png), plist::Value("skip me"), plist::Value(png)};
          },
-         [](const CursorSnapshot& s) {
-             EXPECT_EQ(s.frameCount, 2u);
-             EXPECT_EQ(s.images.size(), 2u);
-         }},
+         [](const CursorSnapshot& s) { EXPECT_EQ(s.frameCount, 2u); }},
         {"frame count as text", [](auto& c) { c["FrameCount"] = plist::Value("4"); },
          [](const CursorSnapshot& s) { EXPECT_EQ(s.frameCount, 1u); }},
         {"integers for reals",
@@ -715,9 +766,9 @@ TEST(CapeRules, SanitizeComponent) {
         {"", "unknown"},
         {"!!!", "unknown"},
         {"---", "unknown"},
-        {"a--b", "a--b"}, // hyphens of the text are kept as they are
-        {"a!-b", "a--b"}, // a replacement then a real hyphen
-        {"a!?b", "a-b"},  // one replacement per run
+        {"a--b", "a--b"},   // hyphens of the text are kept as they are
+        {"a!-b", "a--b"},   // a replacement then a real hyphen
+        {"a!?b", "a-b"},    // one replacement per run
         {"../", "unknown"}, // a folder's own name and its parent's are no component
         {".", "unknown"},
         {"-.-", "unknown"},
