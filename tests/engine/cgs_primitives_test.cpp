@@ -369,7 +369,8 @@ TEST_F(CGSPrimitivesTest, AnIdentifierThatCannotBePassedAsACStringIsNeverSent) {
     EXPECT_FALSE(runtime().setRegisteredCursorNow(connection(), broken));
     EXPECT_FALSE(runtime().snapshotCursor(connection(), broken));
     EXPECT_TRUE(server.calls().empty());
-    EXPECT_TRUE(logged(Level::Error, "setRegisteredCursorNow failed for " + broken + ": error=-1 seed=0"));
+    // The log shows the NUL escaped.
+    EXPECT_TRUE(logged(Level::Error, "setRegisteredCursorNow failed for test\\u0000cursor: error=-1 seed=0"));
 }
 
 // --- Activation --------------------------------------------------------------------------------
