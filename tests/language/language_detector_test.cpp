@@ -83,8 +83,9 @@ TEST_F(LanguageDetectorTest, ListedLanguageLogLine) {
                 {InputSourceProperty::Languages, plist::Array{"ru_RU"}}});
     EXPECT_EQ(log.lines(),
               (std::vector<test::LogCapture::Line>{
+                  // The line feed of the name is escaped: the name cannot start a line.
                   {AppLog::Level::Debug, "LanguageDetector via input languages: sourceID= com.example.ru  "
-                                         "name=Russian\n raw=ru_RU normalized=ru"}}));
+                                         "name=Russian\\n raw=ru_RU normalized=ru"}}));
 }
 
 TEST_F(LanguageDetectorTest, UnusableLanguageListFallsBackToKeywords) {
