@@ -273,7 +273,7 @@ TEST_F(ProgramFaultTest, AfterAKillDuringTheOverrideTheNextLaunchPutsTheUsersVal
     expectAccessibilityAsBefore(before);
 }
 
-// Every other signal whose default would end the program ends it in order: the own arrow back,
+// Every other signal whose default would end the program ends it in order: the own cursor back,
 // the Accessibility values back, each signal logged. They are sent together while the program
 // is stopped, so that one it does not handle would end it at once when it goes on, before any
 // handler ran, with the badge left on screen.
@@ -302,7 +302,8 @@ TEST_F(ProgramFaultTest, EveryOtherSignalThatWouldEndTheProgramEndsItInOrder) {
                                     << program->output();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << program->output();
     const auto after = lookAfresh();
-    EXPECT_TRUE(after.samePicture(plainArrow)) << "the screen shows " << describe(after);
+    EXPECT_TRUE(after.samePicture(desktopBefore))
+        << "the screen shows " << describe(after) << " instead of " << describe(desktopBefore);
     expectAccessibilityAsBefore(before);
     const auto lines = logLines();
     for (const int signal : signals) {
