@@ -402,12 +402,15 @@ bool isAcceptableXml(std::string_view text) {
                 return false;
             if (tag.starts_with("<plist") && std::count(tag.begin(), tag.end(), '"') % 2 != 0)
                 return false;
+            // Whatever the binary form accepts must read back from XML: the root "plist"
+            // element comes on top of the values, and a value that is not a container opens
+            // a tag of its own below the deepest container.
             if (tag.starts_with("</")) {
                 depth = std::max(depth - 1, 0);
             } else {
-                if (++elements > kMaxObjects)
+                if (++elements > kMaxObjects + 1)
                     return false;
-                if (tag[tag.size() - 2] != '/' && ++depth > kMaxDepth + 1) // the root "plist" element
+                if (tag[tag.size() - 2] != '/' && ++depth > kMaxDepth + 2)
                     return false;
             }
             at += close + 1;

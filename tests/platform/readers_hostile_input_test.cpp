@@ -244,6 +244,19 @@ TEST(PropertyListBounds, SharedValuesAndModestNestingStillRead) {
     EXPECT_TRUE(plist::decode(deepBinary(200)));
     EXPECT_TRUE(plist::decode(deepXml(200)));
     EXPECT_FALSE(plist::decode(deepXml(300)));
+
+    // The deepest and the largest lists accepted in one form read back from the other.
+    plist::Value deepest("innermost");
+    for (int i = 0; i < 256; ++i)
+        deepest = plist::Value(plist::Array{deepest});
+    plist::Array largest(262'143, plist::Value(true));
+    for (const auto& value : {deepest, plist::Value(largest)}) {
+        const auto binary = plist::encode(value, plist::Format::Binary);
+        const auto xml = plist::encode(value, plist::Format::Xml);
+        ASSERT_TRUE(binary && xml);
+        EXPECT_EQ(plist::decode(*binary), value);
+        EXPECT_EQ(plist::decode(*xml), value);
+    }
 }
 
 } // namespace
