@@ -131,7 +131,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
     ASSERT_TRUE(command({"fcitx5-remote", "-s", "keyboard-us"}));
-    writeSettings("fcitx5:keyboard-us", 2);
+    writeSettings("fcitx5:keyboard-us", 4);
 
     auto program = launchUntilBadged();
     std::size_t line = waitForApply("en", {"trigger=launch", "newSource=fcitx5:keyboard-us"}, 0, *program);
@@ -152,7 +152,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     switchAndSee("keyboard-ru", "ru");
     switchAndSee("hangul", "ko");
 
-    // Two seconds without typing: back to the primary, selected through Fcitx5.
+    // Four seconds without typing: back to the primary, selected through Fcitx5.
     ASSERT_TRUE(waitForLogLine(
         {"Primary layout auto-return fired target=fcitx5:keyboard-us", "selected=true"}, *program))
         << program->output();
