@@ -3,13 +3,18 @@
 //     x11_switch_latency reference
 //         a minimal client that shows one prepared cursor per keyboard group on the root
 //         window and swaps it on the XKB state event (the practical floor); runs until SIGTERM
-//     x11_switch_latency measure [--switches N] [--groups G] [--label TEXT]
+//     x11_switch_latency measure [--switches N] [--groups G] [--label TEXT] [--ibus-engines A,B,...]
 //         locks groups 1, 2, ..., 0, 1, ... in turn; for each lock, the time until the cursor
 //         on screen changes (XFixes display-cursor event); between locks it waits until the
 //         cursor has been still for 0.3 s, and it counts the switches whose first change was
-//         already the picture that stayed
+//         already the picture that stayed. With --ibus-engines it sets IBus's global engine
+//         to each in turn instead (over the bus named by IBUS_ADDRESS), timed from the call.
 //
 // Both use $DISPLAY. Prints one summary line: count, median, 95th percentile and maximum in ms.
+
+// Qt first: Xlib's macros would break its headers.
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
 
 #include <X11/XKBlib.h>
 #include <X11/Xcursor/Xcursor.h>
@@ -138,7 +143,21 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
-int runMeasure(int switches, int groups, const std::string& label) {
+// Sets IBus's global engine to `engines[index % size]`; true when IBus answered.
+bool setIBusEngine(const std::vector<std::string>& engines, int index) {
+    static QDBusConnection bus = [] {
+        const char* address = std::getenv("IBUS_ADDRESS");
+        return QDBusConnection::connectToBus(QString::fromLatin1(address ? address : ""),
+                                             QStringLiteral("x11-switch-latency-ibus"));
+    }();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus"),
+        QStringLiteral("org.freedesktop.IBus"), QStringLiteral("SetGlobalEngine"));
+    call << QString::fromStdString(engines[static_cast<std::size_t>(index) % engines.size()]);
+    return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+}
+
+int runMeasure(int switches, int groups, const std::string& label, const std::vector<std::string>& engines) {
     OwnedDisplay display(XOpenDisplay(nullptr));
     if (!display) {
         std::fprintf(stderr, "x11_switch_latency: no display\n");
@@ -154,9 +173,14 @@ int runMeasure(int switches, int groups, const std::string& label) {
     XFixesSelectCursorInput(dpy, DefaultRootWindow(dpy), XFixesDisplayCursorNotifyMask);
     XSync(dpy, False);
 
-    // Start from the first group, whatever was locked before.
-    XkbLockGroup(dpy, XkbUseCoreKbd, 0);
-    XFlush(dpy);
+    // Start from the first group (engine), whatever was locked before.
+    if (engines.empty()) {
+        XkbLockGroup(dpy, XkbUseCoreKbd, 0);
+        XFlush(dpy);
+    } else if (!setIBusEngine(engines, 0)) {
+        std::fprintf(stderr, "x11_switch_latency: IBus does not answer\n");
+        return 1;
+    }
     while (waitForCursorEvent(dpy, cursorEvent, 500)) {
     }
 
@@ -166,8 +190,12 @@ int runMeasure(int switches, int groups, const std::string& label) {
     for (int i = 1; i <= switches; ++i) {
         const auto group = static_cast<unsigned>(i % groups);
         const auto start = Clock::now();
-        XkbLockGroup(dpy, XkbUseCoreKbd, group);
-        XFlush(dpy);
+        if (engines.empty()) {
+            XkbLockGroup(dpy, XkbUseCoreKbd, group);
+            XFlush(dpy);
+        } else {
+            setIBusEngine(engines, i);
+        }
         if (!waitForCursorEvent(dpy, cursorEvent, 2000)) {
             ++missed;
             continue;
@@ -200,6 +228,7 @@ int main(int argc, char** argv) {
         int switches = 100;
         int groups = 3;
         std::string label = "switch";
+        std::vector<std::string> engines;
         for (int i = 2; i + 1 < argc; i += 2) {
             const std::string option = argv[i];
             if (option == "--switches")
@@ -208,10 +237,21 @@ int main(int argc, char** argv) {
                 groups = std::max(2, std::atoi(argv[i + 1]));
             else if (option == "--label")
                 label = argv[i + 1];
+            else if (option == "--ibus-engines") {
+                std::string list = argv[i + 1];
+                for (std::size_t start = 0; start <= list.size();) {
+                    const auto comma = std::min(list.find(',', start), list.size());
+                    if (comma > start)
+                        engines.push_back(list.substr(start, comma - start));
+                    start = comma + 1;
+                }
+            }
         }
-        return runMeasure(switches, groups, label);
+        return runMeasure(switches, engines.empty() ? groups : static_cast<int>(engines.size()), label,
+                          engines);
     }
-    std::fprintf(
-        stderr, "usage: x11_switch_latency reference | measure [--switches N] [--groups G] [--label TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: x11_switch_latency reference | measure [--switches N] [--groups G] [--label TEXT] "
+                 "[--ibus-engines A,B,...]\n");
     return 2;
 }
