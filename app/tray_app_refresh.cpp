@@ -7,12 +7,6 @@
 
 namespace vd {
 
-namespace {
-
-constexpr const char* kInputSourceNotificationTrigger = "input-source-notification";
-
-} // namespace
-
 void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string& trigger) {
     const LanguageState state = detector_.detect();
     const InputLanguage& language = state.language;
@@ -56,10 +50,6 @@ void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string
         schedulePrimaryLayoutReturnIfNeeded(sourceID, trigger);
     }
 
-    // The sources themselves may have changed with the switch (a keymap replaced, an input
-    // method added): the menu shows them as they are now.
-    if (!sourceUnchanged || trigger == kInputSourceNotificationTrigger)
-        followInputSourcesInMenu();
     updateMenu(state, code, trigger);
 }
 

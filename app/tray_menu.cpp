@@ -53,15 +53,6 @@ void BadgepointTrayApp::rebuildPrimaryLayoutAndAutoReturnMenus() {
     installTrayMenu();
 }
 
-void BadgepointTrayApp::followInputSourcesInMenu() {
-    if (trayMenu_.items.empty())
-        return;
-    const MenuDescription before = trayMenu_;
-    rootItem(menu_model::kPrimaryLayoutRootIndex).submenu = makePrimaryLayoutMenu();
-    if (!(trayMenu_ == before))
-        installTrayMenu();
-}
-
 void BadgepointTrayApp::installTrayMenu() {
     if (!statusItem_)
         return;
