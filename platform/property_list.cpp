@@ -161,11 +161,21 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         return Value(date);
     }
     case PLIST_ARRAY: {
+        // Walked with the library's iterator: a parsed array has no index, so fetching item i
+        // walks the list from the start, and a long array would take quadratic time.
         Array v;
-        const uint32_t count = plist_array_get_size(node);
-        v.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+        v.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        if (!it)
+            return Value(std::move(v));
+        const std::unique_ptr<void, decltype(&std::free)> iterator(it, &std::free);
+        while (true) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, it, &child);
+            if (!child)
+                break;
+            auto item = fromNode(child, depth + 1);
             if (!item)
                 return std::nullopt;
             v.push_back(std::move(*item));
