@@ -1,6 +1,7 @@
 #include "platform/linux/ibus_input_sources.h"
 
 #include "platform/files.h"
+#include "platform/linux/ascii_text.h"
 #include "platform/linux/dbus_call.h"
 #include "platform/linux/dbus_signal_relay.h"
 #include "platform/linux/input_method_languages.h"
@@ -25,15 +26,6 @@ constexpr const char* kInterface = "org.freedesktop.IBus";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr double kSearchInterval = 1.0;
 constexpr std::size_t kAddressFileLimit = 64 * 1024;
-
-std::string trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
     const auto bytes = files::readAll(path, kAddressFileLimit);

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_keyboard_groups.h"
 
+#include "platform/linux/ascii_text.h"
+
 #include "platform/linux/x11_keyboard_layout_languages.h"
 
 #include <algorithm>
@@ -7,15 +9,6 @@
 namespace vd {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 std::vector<std::string> splitList(std::string_view text) {
     std::vector<std::string> pieces;

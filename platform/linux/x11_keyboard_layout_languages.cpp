@@ -1,5 +1,7 @@
 #include "platform/linux/x11_keyboard_layout_languages.h"
 
+#include "platform/linux/ascii_text.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -22,14 +24,6 @@ std::string upperAscii(std::string_view text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 // "Arabic (Syria)" -> "Arabic" and {"Syria"}; "Kabyle (QWERTY, UK)" -> "Kabyle", {"QWERTY", "UK"}.

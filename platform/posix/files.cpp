@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/posix/descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,43 +12,16 @@
 
 namespace vd::files {
 
-namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool writeFully(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 bool writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     const std::filesystem::path temporary =
         path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(random()));
-    Fd out;
-    out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (out.fd < 0)
+    posix::Descriptor out(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!out)
         return false;
-    const bool ok = writeFully(out.fd, bytes) && ::fsync(out.fd) == 0;
-    const int closed = ::close(out.fd);
-    out.fd = -1;
+    const bool ok = posix::writeFully(out.get(), bytes.data(), bytes.size()) && ::fsync(out.get()) == 0;
+    const int closed = ::close(out.release());
     if (!ok || closed != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
@@ -90,13 +65,12 @@ std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
 }
 
 ReadResult read(const std::filesystem::path& path, std::size_t maxBytes, Trust trust) {
-    Fd in;
     // Without O_NONBLOCK opening a FIFO waits for a writer, for ever.
-    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in.fd < 0)
+    const posix::Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!in)
         return refused(errno == ENOENT ? ReadProblem::Missing : ReadProblem::Failed);
     struct stat info {};
-    if (::fstat(in.fd, &info) != 0)
+    if (::fstat(in.get(), &info) != 0)
         return refused(ReadProblem::Failed);
     if (!S_ISREG(info.st_mode))
         return refused(ReadProblem::NotARegularFile, &info);
@@ -109,7 +83,7 @@ ReadResult read(const std::filesystem::path& path, std::size_t maxBytes, Trust t
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     while (true) {
-        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,7 @@
 #include "platform/posix/instance_lock_file.h"
 
+#include "platform/posix/descriptor.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,26 +16,6 @@
 namespace vd {
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 // The process id written in the file; nothing when it holds none (yet).
 std::optional<long> readHolder(int fd) {
@@ -93,7 +75,8 @@ InstanceClaim LockFileInstanceLock::claim() {
     std::error_code ignored;
     std::filesystem::create_directories(path_.parent_path(), ignored);
     // O_NONBLOCK keeps a planted FIFO from blocking the open; the fstat below rejects it.
-    Descriptor file(::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    posix::Descriptor file(
+        ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.get() < 0) {
         if (errno == ELOOP)
             return refused(path_, "the lock file is a symbolic link");
