@@ -25,6 +25,12 @@ constexpr bool kResidentMemoryIsMeaningful = true;
 constexpr bool kResidentMemoryIsMeaningful = true;
 #endif
 
+// Paced switches, each waited for on screen. The memory figure needs a thousand to show a small
+// leak per switch; under a sanitizer that figure is not taken, and the sanitizer sees every code
+// path of a switch within a few hundred (each paced switch costs ten times as much there), so
+// that run takes fewer.
+constexpr int kPacedSwitches = kResidentMemoryIsMeaningful ? 1000 : 200;
+
 // Resident memory of `program` in KiB; 0 when it cannot be read.
 long residentKiB(const ProgramProcess& program) {
     const auto value = program.statusField("VmRSS");
@@ -86,7 +92,7 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     ASSERT_GT(residentBefore, 0);
 
     // Each switch waits for its badge on screen, so every one of them is applied.
-    for (int i = 30; i < 1030 && !HasFailure(); ++i)
+    for (int i = 30; i < 30 + kPacedSwitches && !HasFailure(); ++i)
         switchTo(i % 3, badges[(i + 2) % 3]);
     const long residentAfterPaced = residentKiB(*program);
     // Then a burst that does not wait: the program may take it as fewer changes, but it ends
@@ -122,8 +128,8 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
         static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const std::string& line) {
             return line.find("Apply requested trigger=") != std::string::npos;
         }));
-    EXPECT_GE(applies, 1000u);
-    EXPECT_LE(applies, 2000u);
+    EXPECT_GE(applies, static_cast<std::size_t>(kPacedSwitches));
+    EXPECT_LE(applies, static_cast<std::size_t>(kPacedSwitches) + 1000u);
     EXPECT_LE(added.size(), (applies + 1) * linesPerSwitch) << report;
     std::cout << "resident KiB " << residentBefore << " -> " << residentAfterPaced << " -> " << residentAfter
               << "; " << added.size() << " log lines for " << applies << " applies\n";
