@@ -14,7 +14,7 @@ packages=(
   openbox xfwm4 i3-wm tint2 xterm
   adwaita-icon-theme dmz-cursor-theme breeze-cursor-theme
   fonts-dejavu-core fonts-noto-cjk
-  dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales
+  dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales libglib2.0-bin gsettings-desktop-schemas
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )

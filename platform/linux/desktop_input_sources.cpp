@@ -13,7 +13,7 @@ DesktopInputSources::DesktopInputSources(InputSources& keyboard,
                                          Report report)
     : keyboard_(keyboard), services_(std::move(services)), report_(std::move(report)) {
     keyboard_.setSelectionChangedObserver([this] {
-        if (!active_)
+        if (!active_ || active_->followsKeyboard())
             notify();
     });
     for (const auto& service : services_) {

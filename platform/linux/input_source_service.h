@@ -20,6 +20,9 @@ class InputSourceService : public InputSources {
     // Called on the main thread when the service appears or goes. One observer; an empty
     // function removes it.
     virtual void setAvailabilityObserver(std::function<void()> observer) = 0;
+    // Whether a change of the keyboard's XKB state is a switch of this service's source (a
+    // desktop that switches its sources by locking XKB groups and says nothing else).
+    virtual bool followsKeyboard() const { return false; }
 };
 
 } // namespace vd

@@ -2,7 +2,9 @@
 
 #include "platform/linux/desktop_input_sources.h"
 #include "platform/linux/fcitx5_input_sources.h"
+#include "platform/linux/gnome_input_sources.h"
 #include "platform/linux/ibus_input_sources.h"
+#include "platform/linux/kde_keyboard_layouts.h"
 #include "platform/linux/linux_folders.h"
 #include "platform/linux/linux_instance_lock.h"
 #include "platform/linux/linux_login_items.h"
@@ -37,27 +39,38 @@ void reportHost(SystemLog& log, const std::string& line) {
     std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
 }
 
-// The services that decide what the user types in, most specific first: the input-method
-// frameworks (Fcitx5 on the session bus, IBus on its own bus). Without a session bus only IBus
-// can be asked.
+// The services that decide what the user types in, most specific first: Fcitx5 on the session
+// bus; GNOME, which switches its sources itself and runs IBus for the input-method ones (IBus's
+// engine is a stand-in there while a layout is current); IBus on its own bus; KDE Plasma's
+// keyboard daemon. Without a session bus only GNOME (from the environment) and IBus can be asked.
 std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Process& process,
                                                                      const StandardFolders& folders,
-                                                                     Scheduler& scheduler, SystemLog& log) {
-    std::vector<std::unique_ptr<InputSourceService>> services;
+                                                                     Scheduler& scheduler, SystemLog& log,
+                                                                     X11InputSources& keyboard) {
     const std::string* busAddress = process.variable("DBUS_SESSION_BUS_ADDRESS");
     QDBusConnection sessionBus = busAddress && !busAddress->empty()
                                      ? QDBusConnection::sessionBus()
                                      : QDBusConnection(QStringLiteral("vd-no-session-bus"));
-    if (sessionBus.isConnected())
-        services.push_back(std::make_unique<Fcitx5InputSources>(sessionBus));
-    else
+    if (!sessionBus.isConnected())
         reportHost(log, "No D-Bus session bus: input methods and desktop layout services are not followed");
     const std::string* ibusAddress = process.variable("IBUS_ADDRESS");
     const std::string* display = process.variable("DISPLAY");
-    services.push_back(std::make_unique<IBusInputSources>(
+    auto ibus = std::make_unique<IBusInputSources>(
         IBusLocation::find(ibusAddress ? std::optional<std::string>(*ibusAddress) : std::nullopt,
                            folders.configuration(), display ? *display : std::string(), dbusMachineId()),
-        [&scheduler] { return scheduler.now(); }));
+        [&scheduler] { return scheduler.now(); });
+    const std::string* currentDesktop = process.variable("XDG_CURRENT_DESKTOP");
+    auto gnome = std::make_unique<GnomeInputSources>(
+        keyboard, ibus.get(), sessionBus, currentDesktop && isGnomeDesktop(*currentDesktop),
+        GnomeInputSources::settingsTool(), [&log](const std::string& line) { reportHost(log, line); });
+
+    std::vector<std::unique_ptr<InputSourceService>> services;
+    if (sessionBus.isConnected())
+        services.push_back(std::make_unique<Fcitx5InputSources>(sessionBus));
+    services.push_back(std::move(gnome));
+    services.push_back(std::move(ibus));
+    if (sessionBus.isConnected())
+        services.push_back(std::make_unique<KdeKeyboardLayouts>(sessionBus));
     return services;
 }
 
@@ -71,7 +84,8 @@ struct LinuxPlatform::Services {
           instanceLock(instanceLockPath(this->process->environment(), folders.home(), currentHostName())),
           userDefaults(folders), preferences(folders), display(std::move(connection)),
           graphics(qt::makeQtGraphics()), xkbInputSources(*display),
-          inputSources(xkbInputSources, inputSourceServices(*this->process, folders, shell, systemLog),
+          inputSources(xkbInputSources,
+                       inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources),
                        [this](const std::string& line) { reportHost(systemLog, line); }),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),

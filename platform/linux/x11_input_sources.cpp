@@ -82,7 +82,9 @@ bool matches(const InputSource& source, const InputSourceFilter& filter) {
 
 } // namespace
 
-X11InputSource::X11InputSource(const KeyboardGroup& group, bool isEnabled) : groupIndex_(group.index) {
+X11InputSource::X11InputSource(const KeyboardGroup& group, bool isEnabled,
+                               std::optional<bool> isSelectCapable)
+    : groupIndex_(group.index) {
     properties_.emplace(InputSourceProperty::InputSourceID, plist::Value(group.identifier));
     properties_.emplace(InputSourceProperty::LocalizedName, plist::Value(group.localizedName));
     if (!group.languages.empty()) {
@@ -92,7 +94,8 @@ X11InputSource::X11InputSource(const KeyboardGroup& group, bool isEnabled) : gro
         properties_.emplace(InputSourceProperty::Languages, plist::Value(std::move(languages)));
     }
     properties_.emplace(InputSourceProperty::Category, plist::Value(kKeyboardInputSourceCategory));
-    properties_.emplace(InputSourceProperty::IsSelectCapable, plist::Value(isEnabled));
+    properties_.emplace(InputSourceProperty::IsSelectCapable,
+                        plist::Value(isSelectCapable.value_or(isEnabled)));
     properties_.emplace(InputSourceProperty::IsEnabled, plist::Value(isEnabled));
 }
 

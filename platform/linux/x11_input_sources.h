@@ -23,7 +23,10 @@ namespace vd {
 // is not in the keymap).
 class X11InputSource final : public InputSource {
   public:
-    X11InputSource(const KeyboardGroup& group, bool isEnabled);
+    // Selectable when enabled, unless `isSelectCapable` says otherwise (a desktop that lets no
+    // other program switch its sources).
+    X11InputSource(const KeyboardGroup& group, bool isEnabled,
+                   std::optional<bool> isSelectCapable = std::nullopt);
     std::optional<plist::Value> property(InputSourceProperty key) const override;
     int groupIndex() const { return groupIndex_; }
 

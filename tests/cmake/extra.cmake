@@ -61,6 +61,14 @@ if(TARGET vd_linux)
     vd_warnings(test_e2e)
     add_dependencies(test_e2e VavedozaveDavi)
     target_compile_definitions(test_e2e PRIVATE VD_PROGRAM_PATH="$<TARGET_FILE:VavedozaveDavi>")
+    # Desktop services that are not on the test machines (KDE's keyboard daemon, GNOME Shell's
+    # name, a Fcitx5 that answers wrongly), stood in for on a private session bus.
+    add_executable(desktop_service_standin ${CMAKE_SOURCE_DIR}/tests/fixtures/desktop_service_standin.cpp)
+    target_link_libraries(desktop_service_standin PRIVATE Qt6::DBus)
+    set_target_properties(desktop_service_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+    vd_warnings(desktop_service_standin)
+    add_dependencies(test_e2e desktop_service_standin)
+    target_compile_definitions(test_e2e PRIVATE VD_SERVICE_STANDIN="$<TARGET_FILE:desktop_service_standin>")
     gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
   endif()

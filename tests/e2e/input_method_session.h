@@ -264,4 +264,68 @@ inline std::string fcitx5CurrentInputMethod(QDBusConnection bus) {
                : std::string();
 }
 
+// A stand-in for a desktop service that is not on the test machines (KDE's keyboard daemon,
+// GNOME Shell, a Fcitx5 answering as the test says), started on `bus`; see
+// tests/fixtures/desktop_service_standin.cpp.
+class ServiceStandIn {
+  public:
+    static std::unique_ptr<ServiceStandIn> start(const std::string& kind,
+                                                 const std::vector<std::string>& layouts, SessionBus& bus,
+                                                 const std::filesystem::path& folder) {
+        std::vector<std::string> arguments{kind};
+        arguments.insert(arguments.end(), layouts.begin(), layouts.end());
+        const char* service = kind == "kde"     ? "org.kde.keyboard"
+                              : kind == "gnome" ? "org.gnome.Shell"
+                                                : "org.fcitx.Fcitx5";
+        auto daemon =
+            Daemon::start(VD_SERVICE_STANDIN, arguments, {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()},
+                          folder / (kind + "-standin.txt"));
+        if (!daemon || !eventually([&] { return bus.hasOwner(service) || !daemon->isRunning(); }, 10000) ||
+            !bus.hasOwner(service)) {
+            ADD_FAILURE() << "the " << kind
+                          << " stand-in did not start: " << (daemon ? daemon->output() : "");
+            return nullptr;
+        }
+        return std::unique_ptr<ServiceStandIn>(
+            new ServiceStandIn(std::move(daemon), service, bus.connection()));
+    }
+
+    // As a user's switch in the desktop: the layout becomes current and the daemon says so.
+    bool switchTo(unsigned index) {
+        return control(QStringLiteral("SwitchTo"), {QVariant::fromValue(index)});
+    }
+    // `method` answers with `reply` from now on ("u:1", "s:text", "a(sss):us||English (US)", "error:").
+    bool setReply(const QString& method, const QString& reply) {
+        return control(QStringLiteral("SetReply"), {method, reply});
+    }
+    // The switching calls received so far ("setLayout 0", "SetCurrentIM hangul").
+    std::vector<std::string> calls() {
+        std::vector<std::string> out;
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString::fromLatin1(service_), QStringLiteral("/StandIn"),
+                                           QStringLiteral("vd.test.StandIn"), QStringLiteral("Calls"));
+        const QDBusMessage reply = bus_.call(message, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            for (const QString& call : reply.arguments().front().toStringList())
+                out.push_back(call.toStdString());
+        return out;
+    }
+
+  private:
+    ServiceStandIn(std::unique_ptr<Daemon> daemon, const char* service, QDBusConnection bus)
+        : daemon_(std::move(daemon)), service_(service), bus_(std::move(bus)) {}
+
+    bool control(const QString& method, const QList<QVariant>& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString::fromLatin1(service_), QStringLiteral("/StandIn"),
+                                           QStringLiteral("vd.test.StandIn"), method);
+        message.setArguments(arguments);
+        return bus_.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+
+    std::unique_ptr<Daemon> daemon_;
+    const char* service_;
+    QDBusConnection bus_;
+};
+
 } // namespace vd::test

@@ -1,0 +1,328 @@
+#include "platform/linux/gnome_input_sources.h"
+
+#include "platform/linux/command_output.h"
+#include "platform/linux/dbus_signal_relay.h"
+#include "platform/linux/input_method_languages.h"
+#include "platform/linux/x11_input_sources.h"
+
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusServiceWatcher>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vd {
+
+namespace {
+
+constexpr const char* kShellService = "org.gnome.Shell";
+// GNOME's settings store tells of every write on the session bus.
+constexpr const char* kSettingsWriterPath = "/ca/desrt/dconf/Writer/user";
+constexpr const char* kSettingsWriterInterface = "ca.desrt.dconf.Writer";
+constexpr const char* kIBusPrefix = "ibus:";
+
+bool matches(const InputSource& source, const InputSourceFilter& filter) {
+    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
+        const auto value = source.property(entry.first);
+        return value && *value == entry.second;
+    });
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Reads the printed forms of GLib's variant text format that an a(ss) value takes.
+class VariantText {
+  public:
+    explicit VariantText(std::string_view text) : text_(text) {}
+
+    void skipBlanks() {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool take(char c) {
+        skipBlanks();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool takeWord(std::string_view word) {
+        skipBlanks();
+        if (text_.substr(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+    bool atEnd() {
+        skipBlanks();
+        return at_ == text_.size();
+    }
+    std::optional<std::string> string() {
+        skipBlanks();
+        if (at_ >= text_.size() || (text_[at_] != '\'' && text_[at_] != '"'))
+            return std::nullopt;
+        const char quote = text_[at_++];
+        std::string value;
+        while (at_ < text_.size() && text_[at_] != quote) {
+            const char c = text_[at_++];
+            if (c != '\\') {
+                value += c;
+                continue;
+            }
+            if (at_ >= text_.size())
+                return std::nullopt;
+            const char escaped = text_[at_++];
+            switch (escaped) {
+            case '\\':
+            case '\'':
+            case '"':
+                value += escaped;
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 'u':
+            case 'U': {
+                const std::size_t digits = escaped == 'u' ? 4 : 8;
+                if (at_ + digits > text_.size())
+                    return std::nullopt;
+                std::uint32_t code = 0;
+                for (std::size_t i = 0; i < digits; ++i) {
+                    const char d = text_[at_++];
+                    const int v = d >= '0' && d <= '9'   ? d - '0'
+                                  : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                  : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                         : -1;
+                    if (v < 0)
+                        return std::nullopt;
+                    code = code * 16 + static_cast<std::uint32_t>(v);
+                }
+                if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    return std::nullopt;
+                appendUtf8(value, code);
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        }
+        if (at_ >= text_.size())
+            return std::nullopt; // no closing quote
+        ++at_;
+        return value;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<GnomeInputSource>> parseGnomeInputSources(std::string_view text) {
+    VariantText reader(text);
+    reader.takeWord("@a(ss)");
+    if (!reader.take('['))
+        return std::nullopt;
+    std::vector<GnomeInputSource> sources;
+    if (!reader.take(']')) {
+        do {
+            if (!reader.take('('))
+                return std::nullopt;
+            auto type = reader.string();
+            if (!type || !reader.take(','))
+                return std::nullopt;
+            auto id = reader.string();
+            if (!id || !reader.take(')'))
+                return std::nullopt;
+            sources.push_back({std::move(*type), std::move(*id)});
+        } while (reader.take(','));
+        if (!reader.take(']'))
+            return std::nullopt;
+    }
+    if (!reader.atEnd())
+        return std::nullopt;
+    return sources;
+}
+
+bool isGnomeDesktop(std::string_view currentDesktop) {
+    while (!currentDesktop.empty()) {
+        const auto colon = currentDesktop.find(':');
+        const std::string_view piece = currentDesktop.substr(0, colon);
+        if (piece.size() == 5 && std::equal(piece.begin(), piece.end(), "GNOME", [](char a, char b) {
+                return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+            }))
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+GnomeInputSources::GnomeInputSources(X11InputSources& keyboard, InputSources* inputMethods,
+                                     QDBusConnection bus, bool isGnomeSession, ReadSettings readSettings,
+                                     Report report, const KeyboardLayoutRegistry& registry,
+                                     const IsoLanguageCodes& codes)
+    : keyboard_(keyboard), inputMethods_(inputMethods), isGnomeSession_(isGnomeSession),
+      readSettings_(std::move(readSettings)), report_(std::move(report)), registry_(registry), codes_(codes) {
+    if (!bus.isConnected())
+        return;
+    watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kShellService), bus,
+                                                     QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     [this](const QString&, const QString&, const QString& newOwner) {
+                         isShellOnBus_ = !newOwner.isEmpty();
+                         isStale_ = true;
+                         if (availabilityObserver_)
+                             availabilityObserver_();
+                     });
+    settingsChanged_ = std::make_unique<DBusSignalRelay>(
+        bus, QString::fromLatin1(kSettingsWriterPath), QString::fromLatin1(kSettingsWriterInterface),
+        QStringLiteral("Notify"), [this] { isStale_ = true; });
+    if (QDBusConnectionInterface* daemon = bus.interface())
+        isShellOnBus_ = daemon->isServiceRegistered(QString::fromLatin1(kShellService)).value();
+}
+
+GnomeInputSources::~GnomeInputSources() = default;
+
+GnomeInputSources::ReadSettings GnomeInputSources::settingsTool(int timeoutMs) {
+    return [timeoutMs] {
+        return commandOutput({"gsettings", "get", "org.gnome.desktop.input-sources", "sources"}, timeoutMs);
+    };
+}
+
+bool GnomeInputSources::isAvailable() {
+    const bool isGnome = isGnomeSession_ || isShellOnBus_;
+    if (isGnome && !hasReported_) {
+        hasReported_ = true;
+        if (report_)
+            report_("GNOME lets no other program switch its input sources: they are followed, never "
+                    "selected, and none is offered as a primary layout for the auto-return");
+    }
+    return isGnome;
+}
+
+KeyboardGroup GnomeInputSources::describe(const GnomeInputSource& source) const {
+    if (source.type == "xkb") {
+        const auto plus = source.id.find('+');
+        XkbRulesNames names;
+        names.layouts = {source.id.substr(0, plus)};
+        names.variants = {plus == std::string::npos ? std::string() : source.id.substr(plus + 1)};
+        KeyboardGroup group = describeKeyboardGroups({std::string()}, names, registry_, codes_).front();
+        group.index = -1;
+        if (names.layouts.front().empty())
+            group.identifier = "xkb:unknown";
+        if (group.languages.empty())
+            group.languages = {kUnknownLanguage};
+        return group;
+    }
+    const std::string engine = source.type == "ibus" ? source.id : source.type + ":" + source.id;
+    return KeyboardGroup{-1,
+                         (source.type == "ibus" ? std::string(kIBusPrefix) : std::string("gnome:")) +
+                             source.id,
+                         source.id.empty() ? std::string("Unknown") : source.id,
+                         {inputMethodLanguage({}, engine, {}, {}, registry_, codes_)}};
+}
+
+const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<KeyboardGroup>& keymap) {
+    std::vector<std::string> layouts;
+    for (const KeyboardGroup& group : keymap)
+        layouts.push_back(group.identifier);
+    if (isStale_ || layouts != keymapAtRead_) {
+        isStale_ = false;
+        keymapAtRead_ = std::move(layouts);
+        sources_.reset();
+        const auto text = readSettings_ ? readSettings_() : std::nullopt;
+        const auto list = text ? parseGnomeInputSources(*text) : std::nullopt;
+        if (list && !list->empty()) {
+            sources_.emplace();
+            for (const GnomeInputSource& source : *list) {
+                KeyboardGroup group = describe(source);
+                const bool isListed =
+                    std::any_of(sources_->begin(), sources_->end(),
+                                [&](const KeyboardGroup& g) { return g.identifier == group.identifier; });
+                if (!isListed)
+                    sources_->push_back(std::move(group));
+            }
+        }
+    }
+    return sources_ ? &*sources_ : nullptr;
+}
+
+InputSourceRef GnomeInputSources::copyCurrentKeyboardInputSource() {
+    const auto keymap = keyboard_.readKeyboardGroups();
+    const auto group = keyboard_.readCurrentGroup();
+    if (!keymap || !group || *group < 0 || *group >= static_cast<int>(keymap->size()))
+        return nullptr;
+    const KeyboardGroup& locked = (*keymap)[static_cast<std::size_t>(*group)];
+    const auto* list = sources(*keymap);
+    if (!list)
+        return std::make_shared<X11InputSource>(locked, true, false);
+    const auto findListed = [&](const std::string& identifier) {
+        return std::find_if(list->begin(), list->end(),
+                            [&](const KeyboardGroup& source) { return source.identifier == identifier; });
+    };
+    // An input method of the user's runs in IBus over the layout it needs.
+    if (inputMethods_ && std::any_of(list->begin(), list->end(), [](const KeyboardGroup& source) {
+            return source.identifier.rfind(kIBusPrefix, 0) == 0;
+        })) {
+        if (const auto engine = inputMethods_->copyCurrentKeyboardInputSource()) {
+            const auto identifier = engine->property(InputSourceProperty::InputSourceID);
+            if (const std::string* text = identifier ? identifier->asString() : nullptr) {
+                if (const auto listed = findListed(*text); listed != list->end())
+                    return std::make_shared<X11InputSource>(*listed, true, false);
+            }
+        }
+    }
+    if (const auto listed = findListed(locked.identifier); listed != list->end())
+        return std::make_shared<X11InputSource>(*listed, true, false);
+    // A group that is none of the user's sources (the desktop language's extra one).
+    return std::make_shared<X11InputSource>(locked, true, false);
+}
+
+std::optional<std::vector<InputSourceRef>>
+GnomeInputSources::createInputSourceList(const InputSourceFilter& filter, bool) {
+    const auto keymap = keyboard_.readKeyboardGroups();
+    if (!keymap)
+        return std::nullopt;
+    const auto* list = sources(*keymap);
+    const std::vector<KeyboardGroup>& shown = list ? *list : *keymap;
+    std::vector<InputSourceRef> result;
+    for (const KeyboardGroup& source : shown) {
+        auto ref = std::make_shared<X11InputSource>(source, true, false);
+        if (matches(*ref, filter))
+            result.push_back(std::move(ref));
+    }
+    return result;
+}
+
+std::int32_t GnomeInputSources::selectInputSource(const InputSourceRef&) {
+    return kStatusNotSupported;
+}
+
+} // namespace vd
