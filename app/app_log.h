@@ -12,7 +12,7 @@
 namespace vd {
 
 class AppLog {
-public:
+  public:
     enum class Level { Debug, Info, Warn, Error };
 
     AppLog() = delete;

@@ -136,6 +136,9 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     // The submenus that show the primary layout and the delay, built afresh (nothing before
     // the menu exists).
     void rebuildPrimaryLayoutAndAutoReturnMenus();
+    // Rebuilds the primary layout submenu (its list, its "Use current:" entry, its root title)
+    // from the sources as they are now, and gives the menu again when that changed it.
+    void followInputSourcesInMenu();
     MenuItemDescription& rootItem(std::size_t index) { return trayMenu_.items.at(index); }
     // Gives the status item the menu as it now stands.
     void installTrayMenu();

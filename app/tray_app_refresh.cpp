@@ -7,6 +7,12 @@
 
 namespace vd {
 
+namespace {
+
+constexpr const char* kInputSourceNotificationTrigger = "input-source-notification";
+
+} // namespace
+
 void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string& trigger) {
     const LanguageState state = detector_.detect();
     const InputLanguage& language = state.language;
@@ -50,6 +56,10 @@ void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string
         schedulePrimaryLayoutReturnIfNeeded(sourceID, trigger);
     }
 
+    // The sources themselves may have changed with the switch (a keymap replaced, an input
+    // method added): the menu shows them as they are now.
+    if (!sourceUnchanged || trigger == kInputSourceNotificationTrigger)
+        followInputSourcesInMenu();
     updateMenu(state, code, trigger);
 }
 

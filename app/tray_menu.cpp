@@ -7,6 +7,8 @@
 #include "app/menu_model.h"
 #include "language/unicode_text.h"
 
+#include <algorithm>
+
 namespace vd {
 
 namespace {
@@ -27,9 +29,14 @@ MenuDescription BadgepointTrayApp::makeStyleMenu() {
 
 MenuDescription BadgepointTrayApp::makePrimaryLayoutMenu() {
     const auto primary = preferences_.primaryInputSourceID();
-    const auto current = keyboardLayouts_.choice(platform_.inputSources().copyCurrentKeyboardInputSource());
-    MenuDescription menu =
-        menu_model::primaryLayoutMenu(current, primary, keyboardLayouts_.enabledSelectableSources());
+    auto current = keyboardLayouts_.choice(platform_.inputSources().copyCurrentKeyboardInputSource());
+    const auto selectable = keyboardLayouts_.enabledSelectableSources();
+    // A source that cannot be selected (a desktop that lets no program switch it) is no primary.
+    if (current &&
+        std::none_of(selectable.begin(), selectable.end(),
+                     [&](const KeyboardInputSourceChoice& c) { return c.sourceID == current->sourceID; }))
+        current.reset();
+    MenuDescription menu = menu_model::primaryLayoutMenu(current, primary, selectable);
     if (!trayMenu_.items.empty()) {
         const auto saved = primary ? keyboardLayouts_.sourceChoice(*primary) : std::nullopt;
         rootItem(menu_model::kPrimaryLayoutRootIndex).title =
@@ -51,6 +58,15 @@ void BadgepointTrayApp::rebuildPrimaryLayoutAndAutoReturnMenus() {
     rootItem(menu_model::kPrimaryLayoutRootIndex).submenu = makePrimaryLayoutMenu();
     rootItem(menu_model::kAutoReturnRootIndex).submenu = makeAutoReturnMenu();
     installTrayMenu();
+}
+
+void BadgepointTrayApp::followInputSourcesInMenu() {
+    if (trayMenu_.items.empty())
+        return;
+    const MenuDescription before = trayMenu_;
+    rootItem(menu_model::kPrimaryLayoutRootIndex).submenu = makePrimaryLayoutMenu();
+    if (!(trayMenu_ == before))
+        installTrayMenu();
 }
 
 void BadgepointTrayApp::installTrayMenu() {

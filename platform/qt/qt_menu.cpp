@@ -86,41 +86,110 @@ class OpenMenuShortcuts final : public QObject {
     QMenu& menu_;
 };
 
-void addEntries(QMenu& menu, const MenuDescription& description, const MenuService::ChoiceHandler& onChoose) {
-    menu.setProperty(kMenuTitleProperty, QString::fromStdString(description.title));
-    new OpenMenuShortcuts(menu); // owned by the menu
-    for (const MenuItemDescription& item : description.items) {
-        if (item.isSeparator) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = nullptr;
-        if (item.submenu) {
-            QMenu* submenu = menu.addMenu(menuText(item.title));
-            addEntries(*submenu, *item.submenu, onChoose);
-            action = submenu->menuAction();
-        } else {
-            action = menu.addAction(menuText(item.title));
-        }
-        action->setProperty(kActionProperty, QString::fromStdString(item.action));
-        action->setData(toVariant(item.representedObject));
-        action->setCheckable(item.isChecked);
-        action->setChecked(item.isChecked);
-        action->setEnabled(item.isEnabled);
-        if (!item.keyEquivalent.empty()) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(kCommandModifier) +
-                                             QString::fromStdString(item.keyEquivalent).toUpper()));
-            action->setShortcutVisibleInContextMenu(true);
-        }
-        if (item.action.empty() || item.submenu || !onChoose)
-            continue;
-        MenuItemDescription chosen = item;
-        QObject::connect(action, &QAction::triggered, action, [onChoose, chosen] {
+// What an entry hands the handler when it is chosen, kept beside the entry so that a later
+// description can change it along with the entry's text.
+class EntryChoice final : public QObject {
+  public:
+    explicit EntryChoice(QAction& action) : QObject(&action) {
+        QObject::connect(&action, &QAction::triggered, this, [this] {
+            if (!onChoose_)
+                return;
             // After the menu has closed and its own event handling has returned.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [onChoose, chosen] { onChoose(chosen); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [onChoose = onChoose_, chosen = chosen_] { onChoose(chosen); },
+                Qt::QueuedConnection);
         });
     }
+
+    void set(const MenuItemDescription& item, const MenuService::ChoiceHandler& onChoose) {
+        const bool chooses = !item.action.empty() && !item.submenu && onChoose;
+        onChoose_ = chooses ? onChoose : MenuService::ChoiceHandler();
+        chosen_ = chooses ? item : MenuItemDescription();
+    }
+
+  private:
+    MenuService::ChoiceHandler onChoose_;
+    MenuItemDescription chosen_;
+};
+
+void fillMenu(QMenu& menu, const MenuDescription& description, const MenuService::ChoiceHandler& onChoose);
+
+void prepareMenu(QMenu& menu) {
+    new OpenMenuShortcuts(menu); // owned by the menu
+}
+
+// Gives an entry what the description says of it (its submenu apart).
+void describeEntry(QAction& action, const MenuItemDescription& item,
+                   const MenuService::ChoiceHandler& onChoose) {
+    const QString text = menuText(item.title);
+    if (action.text() != text)
+        action.setText(text);
+    action.setProperty(kActionProperty, QString::fromStdString(item.action));
+    action.setData(toVariant(item.representedObject));
+    action.setCheckable(item.isChecked);
+    action.setChecked(item.isChecked);
+    action.setEnabled(item.isEnabled);
+    const QKeySequence shortcut = item.keyEquivalent.empty()
+                                      ? QKeySequence()
+                                      : QKeySequence(QString::fromLatin1(kCommandModifier) +
+                                                     QString::fromStdString(item.keyEquivalent).toUpper());
+    if (action.shortcut() != shortcut) {
+        action.setShortcut(shortcut);
+        action.setShortcutVisibleInContextMenu(!shortcut.isEmpty());
+    }
+    auto* choice = action.findChild<EntryChoice*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!choice)
+        choice = new EntryChoice(action); // owned by the action
+    choice->set(item, onChoose);
+}
+
+void addEntry(QMenu& menu, const MenuItemDescription& item, const MenuService::ChoiceHandler& onChoose) {
+    if (item.isSeparator) {
+        menu.addSeparator();
+        return;
+    }
+    QAction* action = nullptr;
+    if (item.submenu) {
+        QMenu* submenu = menu.addMenu(menuText(item.title));
+        prepareMenu(*submenu);
+        fillMenu(*submenu, *item.submenu, onChoose);
+        action = submenu->menuAction();
+    } else {
+        action = menu.addAction(menuText(item.title));
+    }
+    describeEntry(*action, item, onChoose);
+}
+
+// Makes the menu show the description, changing its entries where they are of the same kind
+// (a separator, a command, a submenu) at the same place, and replacing the rest: a menu whose
+// texts and check marks change, the usual case, gets no new widgets.
+void fillMenu(QMenu& menu, const MenuDescription& description, const MenuService::ChoiceHandler& onChoose) {
+    menu.setProperty(kMenuTitleProperty, QString::fromStdString(description.title));
+    const QList<QAction*> actions = menu.actions();
+    qsizetype kept = 0;
+    for (; kept < actions.size() && static_cast<std::size_t>(kept) < description.items.size(); ++kept) {
+        const MenuItemDescription& item = description.items[static_cast<std::size_t>(kept)];
+        QAction& action = *actions[kept];
+        if (item.isSeparator != action.isSeparator() ||
+            item.submenu.has_value() != (action.menu() != nullptr))
+            break;
+        if (item.isSeparator)
+            continue;
+        if (item.submenu)
+            fillMenu(*action.menu(), *item.submenu, onChoose);
+        describeEntry(action, item, onChoose);
+    }
+    for (qsizetype i = kept; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        menu.removeAction(action);
+        // Later: it may be the entry whose choice is being handled right now.
+        if (QMenu* submenu = action->menu())
+            submenu->deleteLater();
+        else
+            action->deleteLater();
+    }
+    for (auto i = static_cast<std::size_t>(kept); i < description.items.size(); ++i)
+        addEntry(menu, description.items[i], onChoose);
 }
 
 std::string keyEquivalentOf(const QAction& action) {
@@ -146,7 +215,8 @@ void QMenuDeleter::operator()(QMenu* menu) const {
 
 MenuPointer renderMenu(const MenuDescription& menu, const MenuService::ChoiceHandler& onChoose) {
     MenuPointer rendered(new QMenu());
-    addEntries(*rendered, menu, onChoose);
+    prepareMenu(*rendered);
+    fillMenu(*rendered, menu, onChoose);
     return rendered;
 }
 
@@ -183,6 +253,10 @@ void QtMenuService::setMenu(StatusItem& item, const MenuDescription& menu, Choic
             if (!isAccepting || isAccepting())
                 onChoose(chosen);
         };
+    if (QMenu* shown = trayItem->menu()) {
+        fillMenu(*shown, menu, guarded);
+        return;
+    }
     trayItem->setMenu(std::unique_ptr<QMenu>(renderMenu(menu, guarded).release()));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Menus for status items as Qt menus: every description is rendered into a new QMenu
-// (QActions with their text, check mark, enabled state and a Ctrl+<letter> shortcut, QMenus
-// for submenus), which replaces the item's previous menu. A choice reaches the handler as a
-// queued call, after the menu has closed.
+// Menus for status items as Qt menus: a description is rendered into a QMenu (QActions with
+// their text, check mark, enabled state and a Ctrl+<letter> shortcut, QMenus for submenus). An
+// item's first menu is made anew; every later description changes the menu it shows in place,
+// entry by entry, so that a menu given again on every switch (its "Use current:" entry) makes no
+// new widgets. A choice reaches the handler as a queued call, after the menu has closed.
 
 #include "platform/menu.h"
 

@@ -189,6 +189,30 @@ TEST_F(TrayMenuTest, PrimaryLayoutSubmenuFollowsTheSavedPrimary) {
     }
 }
 
+// The primary layout submenu shows the sources as they are now, not as they were when the menu
+// was last built: a layout added without a switch (a keymap replaced), then a switch to it.
+TEST_F(TrayMenuTest, PrimaryLayoutSubmenuFollowsTheSourcesAsTheyAreNow) {
+    launch();
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : submenu(menu_model::kPrimaryLayoutRootIndex).items)
+            out.push_back(item.title);
+        return out;
+    };
+    platform.inputSources().addKeyboardLayout("xkb:fr", "French", {"fr"});
+    platform.inputSources().notify();
+    auto shownTitles = titles();
+    EXPECT_NE(std::find(shownTitles.begin(), shownTitles.end(), "French [FR]"), shownTitles.end());
+    EXPECT_EQ(shownTitles.front(), "Use current: English (US) [En]");
+
+    ASSERT_TRUE(platform.inputSources().switchTo("xkb:fr"));
+    EXPECT_EQ(titles().front(), "Use current: French [FR]");
+    // A poll that finds nothing changed gives the menu no new copy.
+    const auto given = platform.menus().setCount;
+    platform.scheduler().advance(1.0);
+    EXPECT_EQ(platform.menus().setCount, given);
+}
+
 TEST_F(TrayMenuTest, WithoutLayoutsOrCurrentSourceTheSubmenuSaysSo) {
     platform.inputSources().listFails = true;
     platform.inputSources().current = nullptr;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -281,6 +284,60 @@ TEST(QtMenus, AChosenEntryReachesTheHandlerAfterTheMenuHasClosed) {
     ASSERT_TRUE(spinUntil(shell, [&] { return chosen.size() == 2; }));
     EXPECT_EQ(chosen[1].action, "quitApp");
     EXPECT_EQ(qt::shownMenu(*item), sampleMenu());
+}
+
+// A menu given again changes the one shown: the same widgets where only texts, check marks and
+// what the entries hand on changed (as on every switch), new ones only where the list grew.
+TEST(QtMenus, AMenuGivenAgainChangesTheShownOneInPlace) {
+    QtApplication shell;
+    qt::QtStatusBar bar({});
+    auto item = bar.makeStatusItem();
+    qt::QtMenuService menus;
+    std::vector<MenuItemDescription> chosen;
+    const auto record = [&](const MenuItemDescription& c) { chosen.push_back(c); };
+    menus.setMenu(*item, sampleMenu(), record);
+    auto* shown = dynamic_cast<qt::QtStatusItem&>(*item).menu();
+    ASSERT_TRUE(shown);
+    const auto widgetsOf = [](const QMenu& menu) {
+        std::vector<const QObject*> widgets;
+        for (const QAction* action : menu.actions()) {
+            widgets.push_back(action);
+            if (action->menu())
+                for (const QAction* inner : action->menu()->actions())
+                    widgets.push_back(inner);
+        }
+        return widgets;
+    };
+    const auto before = widgetsOf(*shown);
+
+    MenuDescription renamed = sampleMenu();
+    MenuDescription& timer = *renamed.items[0].submenu;
+    renamed.items[0].title = "Auto-return: Off";
+    timer.items[0].isChecked = false;
+    timer.items[3].title = "Russian [Ру]";
+    timer.items[3].representedObject = std::string("xkb:ru");
+    renamed.items[3].isChecked = false;
+    menus.setMenu(*item, renamed, record);
+    EXPECT_EQ(dynamic_cast<qt::QtStatusItem&>(*item).menu(), shown);
+    EXPECT_EQ(qt::shownMenu(*item), renamed);
+    EXPECT_EQ(widgetsOf(*shown), before);
+    ASSERT_TRUE(qt::clickShownMenuItem(*item, {"Auto-return: Off", "Russian [Ру]"}));
+    ASSERT_TRUE(spinUntil(shell, [&] { return chosen.size() == 1; }));
+    EXPECT_EQ(chosen[0].representedObject, RepresentedObject(std::string("xkb:ru")));
+
+    // Entries added, taken away, and of another kind at a place.
+    for (int round = 0; round < 3; ++round) {
+        MenuDescription changed = renamed;
+        MenuDescription& list = *changed.items[0].submenu;
+        if (round == 0)
+            list.items.push_back(entry("German [DE]", "selectPrimaryInputSource:"));
+        else if (round == 1)
+            list.items.erase(list.items.begin() + 2, list.items.end());
+        else
+            changed.items[1] = entry("Cursor style", "");
+        menus.setMenu(*item, changed, record);
+        EXPECT_EQ(qt::shownMenu(*item), changed) << round;
+    }
 }
 
 TEST(QtMenus, AChoiceQueuedBeforeTerminationIsNotDeliveredAfterIt) {
