@@ -211,6 +211,15 @@ TEST_F(TrayMenuTest, PrimaryLayoutSubmenuFollowsTheSourcesAsTheyAreNow) {
     const auto given = platform.menus().setCount;
     platform.scheduler().advance(1.0);
     EXPECT_EQ(platform.menus().setCount, given);
+
+    // A desktop that lets no program switch to a source: it is not offered as the primary.
+    platform.inputSources()
+        .addKeyboardLayout("xkb:ja", "Japanese", {"ja"})
+        ->properties[InputSourceProperty::IsSelectCapable] = plist::Value(false);
+    ASSERT_TRUE(platform.inputSources().switchTo("xkb:ja"));
+    shownTitles = titles();
+    EXPECT_NE(shownTitles.front().rfind("Use current:", 0), 0u) << shownTitles.front();
+    EXPECT_EQ(std::find(shownTitles.begin(), shownTitles.end(), "Japanese [JA]"), shownTitles.end());
 }
 
 TEST_F(TrayMenuTest, WithoutLayoutsOrCurrentSourceTheSubmenuSaysSo) {
