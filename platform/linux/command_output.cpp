@@ -1,5 +1,7 @@
 #include "platform/linux/command_output.h"
 
+#include "platform/posix/descriptor.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,15 +17,6 @@ extern char** environ;
 namespace vd {
 
 namespace {
-
-struct CloseDescriptor {
-    void operator()(int* fd) const {
-        if (*fd >= 0)
-            ::close(*fd);
-        delete fd;
-    }
-};
-using Descriptor = std::unique_ptr<int, CloseDescriptor>;
 
 struct DestroyFileActions {
     void operator()(posix_spawn_file_actions_t* actions) const {
@@ -60,8 +53,8 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
-    Descriptor readEnd(new int(fds[0]));
-    Descriptor writeEnd(new int(fds[1]));
+    posix::Descriptor readEnd(fds[0]);
+    std::optional<posix::Descriptor> writeEnd(std::in_place, fds[1]);
 
     std::unique_ptr<posix_spawn_file_actions_t, DestroyFileActions> actions(new posix_spawn_file_actions_t);
     if (posix_spawn_file_actions_init(actions.get()) != 0) {
@@ -69,7 +62,7 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
         return std::nullopt;
     }
     if (posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0 ||
-        posix_spawn_file_actions_adddup2(actions.get(), *writeEnd, STDOUT_FILENO) != 0 ||
+        posix_spawn_file_actions_adddup2(actions.get(), writeEnd->get(), STDOUT_FILENO) != 0 ||
         posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) != 0)
         return std::nullopt;
     std::vector<char*> argv;
@@ -90,14 +83,14 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd entry{*readEnd, POLLIN, 0};
+        pollfd entry{readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             break;
         char buffer[4096];
-        const ssize_t count = ::read(*readEnd, buffer, sizeof buffer);
+        const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -108,7 +101,7 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
             break;
         output.append(buffer, static_cast<std::size_t>(count));
     }
-    readEnd.reset();
+    ::close(readEnd.release());
     const auto status = reap(pid, isComplete ? deadline : std::chrono::steady_clock::now());
     if (!isComplete || !status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
         return std::nullopt;

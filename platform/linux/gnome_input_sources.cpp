@@ -4,6 +4,7 @@
 #include "platform/linux/dbus_signal_relay.h"
 #include "platform/linux/input_method_languages.h"
 #include "platform/linux/x11_input_sources.h"
+#include "platform/utf8.h"
 
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusServiceWatcher>
@@ -26,24 +27,6 @@ bool matches(const InputSource& source, const InputSourceFilter& filter) {
         const auto value = source.property(entry.first);
         return value && *value == entry.second;
     });
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Reads the printed forms of GLib's variant text format that an a(ss) value takes.
@@ -123,7 +106,7 @@ class VariantText {
                 }
                 if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                     return std::nullopt;
-                appendUtf8(value, code);
+                utf8::append(value, static_cast<char32_t>(code));
                 break;
             }
             default:
