@@ -2,7 +2,8 @@
 # Measures the program on a private virtual X server, side by side with a minimal reference
 # client (not a test; needs the project built into build/ and Xvfb, setxkbmap):
 #   1. switch-to-pixels: the time from an XKB group lock to the new cursor on screen, over
-#      SWITCHES locks (default 100), for the reference client, then for the program;
+#      SWITCHES locks (default 100), for the reference client, then for the program: first its
+#      first switch to each layout (SETTLE_SECONDS, default 3, after the launch), then repeats;
 #   2. idle CPU: the program's user+system CPU time over IDLE_SECONDS (default 20) of doing
 #      nothing, scaled to a minute;
 #   3. resident memory of the program (now and peak).
@@ -60,6 +61,9 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 grep -q "Apply requested trigger=launch.*applied=true" "$log" || { echo "bench: the program did not launch"; cat "$work/program.out"; exit 1; }
+# First switches after the launch has settled: to ru and de (never shown), back to us.
+sleep "${SETTLE_SECONDS:-3}"
+"$latency" measure --switches 3 --label "VavedozaveDavi first switches" || true
 "$latency" measure --switches "$switches" --label "VavedozaveDavi  " || true
 
 # 2. Idle CPU, after the last switch has settled.

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libplist-dev
-  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev
+  libx11-dev libxfixes-dev libxcursor-dev libxrender-dev libxi-dev libxtst-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
   xvfb x11-xkb-utils x11-utils trayer tesseract-ocr
   openbox xfwm4 i3-wm tint2 xterm

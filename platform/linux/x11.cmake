@@ -1,7 +1,7 @@
 # The X11 adapters in vd_linux (display connection, XKB layouts, key and pointer history) and
 # the libraries they use. XTest gives synthetic pointer and key events.
 if(TARGET vd_linux)
-  pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xfixes xcursor xi xtst xkbcommon xkbregistry)
+  pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xfixes xcursor xrender xi xtst xkbcommon xkbregistry)
   target_link_libraries(vd_linux PRIVATE PkgConfig::X11LIBS)
 endif()
 # The X11 window server is a backend of the window-server library.

@@ -24,7 +24,8 @@ using x11cursors::PixelCursor;
 
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 16.0f;
-constexpr std::size_t kRecentPixelsKept = 8;
+// Conversions kept: the distinct cursors of a few decorated sets (about 20 each).
+constexpr std::size_t kRecentPixelsKept = 96;
 constexpr double kReinstallInterval = 1.0; // seconds, per name
 constexpr std::size_t kOurSerialsKept = 256;
 const std::string kArrowName = "left_ptr";
@@ -57,9 +58,6 @@ std::uint64_t screenKeyOf(const PixelCursor& pixels) {
     return screenKey(pixels.width, pixels.height, pixels.xHot, pixels.yHot, pixels.frames.front().data());
 }
 
-struct ImagesDeleter {
-    void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
-};
 struct CursorImageDeleter {
     void operator()(XFixesCursorImage* image) const { XFree(image); }
 };
@@ -89,7 +87,7 @@ void X11WindowServer::CursorDeleter::operator()(void* cursor) const {
 }
 
 X11WindowServer::X11WindowServer(X11Display& display, Host host)
-    : display_(display), host_(std::move(host)), theme_(display.handle()) {
+    : display_(display), host_(std::move(host)), theme_(display.handle()), serverCursors_(display) {
     isUsable_ = !display_.isLost() && hasXFixesNames(display_.handle());
     // An identifier from this client's resource range: never 0, distinct between clients.
     connection_ = static_cast<cgs::ConnectionID>(XAllocID(display_.handle()) & 0x7fffffff);
@@ -135,9 +133,17 @@ void X11WindowServer::applyPendingScale() {
     display_.flush();
 }
 
-std::shared_ptr<const PixelCursor> X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) {
-    // The same frames are often registered under several identifiers (every arrow alias gets
-    // the one canonical arrow): convert them once.
+X11WindowServer::KeyedPixels X11WindowServer::keyed(std::shared_ptr<const PixelCursor> pixels) {
+    if (!pixels)
+        return {};
+    const auto contentKey = pixels->contentKey();
+    const auto firstKey = screenKeyOf(*pixels);
+    return {std::move(pixels), contentKey, firstKey};
+}
+
+X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) {
+    // The same frames come again and again: under several identifiers (every arrow alias gets
+    // the one canonical arrow) and at every switch back to a language: convert them once.
     const auto same = [&](const MadePixels& made) {
         if (made.scale != scale_ || made.frames.size != frames.size ||
             made.frames.hotSpot != frames.hotSpot || made.frames.frameCount != frames.frameCount ||
@@ -150,61 +156,53 @@ std::shared_ptr<const PixelCursor> X11WindowServer::pixelsOf(const cgs::CursorFr
         return true;
     };
     if (const auto it = std::find_if(recentPixels_.begin(), recentPixels_.end(), same);
-        it != recentPixels_.end())
-        return it->pixels;
+        it != recentPixels_.end()) {
+        if (it != recentPixels_.begin())
+            std::rotate(recentPixels_.begin(), it, std::next(it));
+        return recentPixels_.front().pixels;
+    }
     auto converted = x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale_);
     if (!converted)
-        return nullptr;
-    auto pixels = std::make_shared<const PixelCursor>(std::move(*converted));
+        return {};
+    auto pixels = keyed(std::make_shared<const PixelCursor>(std::move(*converted)));
     recentPixels_.push_front({frames, scale_, pixels});
     if (recentPixels_.size() > kRecentPixelsKept)
         recentPixels_.pop_back();
     return pixels;
 }
 
-unsigned long X11WindowServer::createCursor(const PixelCursor& pixels) {
-    std::unique_ptr<XcursorImages, ImagesDeleter> images(
-        XcursorImagesCreate(static_cast<int>(pixels.frames.size())));
-    if (!images)
-        return None;
-    for (std::size_t index = 0; index < pixels.frames.size(); ++index) {
-        const auto& frame = pixels.frames[index];
-        XcursorImage* image = XcursorImageCreate(pixels.width, pixels.height);
-        if (!image)
-            return None;
-        image->size = static_cast<XcursorDim>(std::max(pixels.width, pixels.height));
-        image->xhot = static_cast<XcursorDim>(pixels.xHot);
-        image->yhot = static_cast<XcursorDim>(pixels.yHot);
-        image->delay = pixels.delayOfFrame(index);
-        std::memcpy(image->pixels, frame.data(), frame.size() * sizeof(XcursorPixel));
-        images->images[images->nimage++] = image;
-    }
-    return XcursorImagesLoadCursor(display_.handle(), images.get());
+const X11WindowServer::KeyedPixels& X11WindowServer::themePixels(const std::string& name) {
+    if (const auto it = themePixels_.find(name); it != themePixels_.end())
+        return it->second;
+    return themePixels_.emplace(name, keyed(theme_.exact(name))).first->second;
 }
 
-void X11WindowServer::install(const std::string& name, const PixelCursor& pixels, bool force,
+void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels, bool force,
                               bool isDecoration) {
-    const std::uint64_t key = pixels.contentKey();
+    const std::uint64_t key = pixels.contentKey;
     auto& named = namedCursors_[name];
     if (!force && named.cursor && named.contentKey == key) {
         named.isDecoration = isDecoration;
         return;
     }
-    const Cursor cursor = createCursor(pixels);
+    // Made by the server from what it holds when this content was shown before.
+    const Cursor cursor = serverCursors_.create(*pixels.pixels, key);
     if (cursor == None)
         return;
+    touchShown();
     XFixesSetCursorName(display_.handle(), cursor, name.c_str());
     XFixesChangeCursorByName(display_.handle(), cursor, name.c_str());
     named.cursor = OwnedCursor(cursorHandle(cursor), CursorDeleter{&display_});
+    named.content = serverCursors_.use(key);
     named.contentKey = key;
     named.isDecoration = isDecoration;
-    named.firstFrameKey = screenKeyOf(pixels);
-    named.frameCount = pixels.frames.size();
+    named.firstFrameKey = pixels.screenKey;
+    named.frameCount = pixels.pixels->frames.size();
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {
-    if (const auto pixels = theme_.exact(name))
-        install(name, *pixels, force);
+    if (const auto& pixels = themePixels(name))
+        install(name, pixels, force);
     else
         namedCursors_.erase(name);
 }
@@ -213,9 +211,9 @@ bool X11WindowServer::mayDecorate(const std::string& name, const std::string& ma
                                   std::vector<std::string>& leftAlone) {
     if (x11cursors::isBusyName(name))
         return false;
-    const auto own = theme_.exact(name);
-    const auto main = name == mainName ? own : theme_.exact(mainName);
-    if (!own || (main && screenKeyOf(*own) != screenKeyOf(*main))) {
+    const auto& own = themePixels(name);
+    const auto& main = themePixels(mainName);
+    if (!own || (main && own.screenKey != main.screenKey)) {
         leftAlone.push_back(name);
         return false;
     }
@@ -260,11 +258,13 @@ unsigned long X11WindowServer::cursorNamed(const std::string& name) {
     const auto pixels = theme_.bestFor(name);
     if (!pixels)
         return None;
-    const Cursor cursor = createCursor(*pixels);
+    const auto key = pixels->contentKey();
+    const Cursor cursor = serverCursors_.create(*pixels, key);
     if (cursor == None)
         return None;
     XFixesSetCursorName(display_.handle(), cursor, name.c_str());
     named.cursor = OwnedCursor(cursorHandle(cursor), CursorDeleter{&display_});
+    named.content = serverCursors_.use(key);
     named.contentKey.reset();
     return cursor;
 }
@@ -286,7 +286,7 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
     }
     const bool isShown = names.empty() && namedCursors_.count(identifier) > 0;
     // Converted only where it shows: most identifiers without X names are only kept.
-    std::shared_ptr<const PixelCursor> pixels;
+    KeyedPixels pixels;
     if (!names.empty() || isShown) {
         pixels = pixelsOf(frames);
         if (!pixels)
@@ -298,7 +298,7 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
         if (!mayDecorate(name, names.front(), leftAlone))
             continue;
         nameOwners_[name] = identifier;
-        install(name, *pixels, false, true);
+        install(name, pixels, false, true);
     }
     if (!leftAlone.empty()) {
         std::string list;
@@ -311,7 +311,7 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
     // An identifier without X names shows under its own name once it was made current.
     if (isShown) {
         nameOwners_[identifier] = identifier;
-        install(identifier, *pixels, false, true);
+        install(identifier, pixels, false, true);
     }
     seed = lastSerial_;
     return sent();
@@ -348,9 +348,10 @@ cgs::Status X11WindowServer::showName(const std::string& name) {
     const Cursor cursor = cursorNamed(name);
     if (cursor == None)
         return kVDErrorNotFound;
+    const bool isNew = cursor != rootShown_;
     defineRoot(cursor);
     rootShownKey_ = isDecorated ? named->second.firstFrameKey : 0;
-    if (isDecorated)
+    if (isDecorated && isNew)
         checkRootDeviceCursor();
     return sent();
 }
@@ -366,7 +367,7 @@ cgs::Status X11WindowServer::showIdentifier(const std::string& identifier) {
     if (!pixels)
         return kVDErrorNotFound;
     nameOwners_[identifier] = identifier;
-    install(identifier, *pixels, false, true);
+    install(identifier, pixels, false, true);
     return showName(identifier);
 }
 
@@ -459,6 +460,10 @@ void X11WindowServer::recordRoot(bool isGiven) {
 
 void X11WindowServer::defineRoot(unsigned long cursor) {
     recordRoot(true);
+    // The cursor it was last given again: no change of ours (one by someone else meanwhile
+    // comes as its own cursor notify event).
+    if (cursor != rootShown_)
+        touchShown();
     XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
     if (rootHasDeviceCursor_)
         XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
@@ -467,6 +472,7 @@ void X11WindowServer::defineRoot(unsigned long cursor) {
 
 void X11WindowServer::restoreRoot() {
     rootShownKey_ = 0;
+    touchShown();
     recordRoot(false);
     if (rootOriginal_ == RootCursor::undefined && !rootHasDeviceCursor_) {
         XUndefineCursor(display_.handle(), display_.rootWindow());
@@ -486,14 +492,14 @@ void X11WindowServer::restoreRoot() {
 void X11WindowServer::checkRootDeviceCursor() {
     if (rootHasDeviceCursor_ || deviceCursorPointer_ == 0 || rootShownKey_ == 0 || !isPointerOverRoot())
         return;
-    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
-    if (!image ||
-        isOurPicture(screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels)))
+    const auto* shown = readShown();
+    if (!shown || isOurPicture(shown->key))
         return;
     // The root window was given our cursor, yet shows none of ours: a device cursor holds it.
     rootHasDeviceCursor_ = true;
     sayOnce("device-root", "X11 cursors: the window manager holds the root window's cursor as a device "
                            "cursor; giving the root window its cursor as a device cursor too");
+    touchShown();
     XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), rootShown_);
 }
 
@@ -506,9 +512,10 @@ void X11WindowServer::selectRootEvents() {
     if (!XFixesQueryExtension(dpy, &eventBase, &errorBase))
         return;
     XFixesSelectCursorInput(dpy, display_.rootWindow(), XFixesDisplayCursorNotifyMask);
+    cursorNotifyType_ = eventBase + XFixesCursorNotify;
     handlerTokens_.push_back(display_.addHandler(eventBase + XFixesCursorNotify, [this](XEvent& event) {
         const auto& notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(event);
-        onCursorShown(notify.cursor_serial, notify.cursor_name);
+        onCursorShown(notify.cursor_serial, notify.cursor_name, notify.serial);
     }));
     // Keeps whatever else this connection already listens to on the root window.
     XWindowAttributes attributes{};
@@ -536,7 +543,9 @@ std::string X11WindowServer::atomName(unsigned long atom) {
     return atomNames_.emplace(atom, name).first->second;
 }
 
-void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom) {
+void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom,
+                                    unsigned long requestSerial) {
+    noteShownSerial(serial, requestSerial);
     if (!isUsable_ || isLost() || nameOwners_.empty() || ourSerials_.count(serial) > 0)
         return;
     const std::string name = atomName(nameAtom);
@@ -545,17 +554,10 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
         checkRootDeviceCursor();
         return;
     }
-    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
+    const auto* shown = readShown();
     // An event that is no longer current: the one for what is shown now follows.
-    if (!image || image->cursor_serial != serial)
+    if (!shown || shown->serial != static_cast<std::int32_t>(serial) || ourSerials_.count(serial) > 0)
         return;
-    const auto key = screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels);
-    if (isOurPicture(key)) {
-        if (ourSerials_.size() >= kOurSerialsKept)
-            ourSerials_.clear();
-        ourSerials_.insert(image->cursor_serial);
-        return;
-    }
     // A cursor named as one we decorated shows something else: loaded afterwards from the
     // theme, or installed by another client.
     auto& cursor = named->second;
@@ -588,6 +590,7 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
 
 void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& cursor) {
     cursor.lastReinstall = now();
+    touchShown();
     XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
     checkRootDeviceCursor();
     display_.flush();
@@ -605,6 +608,7 @@ bool X11WindowServer::followDesktopCursorSettings() {
     if (!theme_.follow(settings))
         return false;
     themeCopies_.clear();
+    themePixels_.clear();
     recentPixels_.clear();
     sayOnce("theme:" + themeText(), "X11 cursors: the desktop's cursor theme is now " + themeText());
     return true;
@@ -624,7 +628,7 @@ cgs::Status X11WindowServer::withSerial(std::int32_t& seed) {
 }
 
 void X11WindowServer::reinstallRegistrations() {
-    std::map<std::string, std::shared_ptr<const PixelCursor>> made; // by owner
+    std::map<std::string, KeyedPixels> made; // by owner
     for (const auto& [name, owner] : nameOwners_) {
         const auto registration = registrations_.find(owner);
         if (registration == registrations_.end())
@@ -633,18 +637,84 @@ void X11WindowServer::reinstallRegistrations() {
         if (it == made.end())
             it = made.emplace(owner, pixelsOf(registration->second)).first;
         if (it->second)
-            install(name, *it->second, false, true);
+            install(name, it->second, false, true);
     }
 }
 
 std::optional<std::int32_t> X11WindowServer::readSerial() {
     if (!isUsable_ || isLost())
         return std::nullopt;
-    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
-    if (!image)
-        return std::nullopt;
-    lastSerial_ = static_cast<std::int32_t>(image->cursor_serial);
+    if (isShownStale_) {
+        if (!readShown())
+            return std::nullopt;
+    } else {
+        catchUpWithEvents();
+    }
     return lastSerial_;
+}
+
+const X11WindowServer::ShownPicture* X11WindowServer::readShown() {
+    if (!isUsable_ || isLost())
+        return nullptr;
+    Display* dpy = display_.handle();
+    const unsigned long request = NextRequest(dpy);
+    const OwnedCursorImage image(XFixesGetCursorImage(dpy));
+    if (!image)
+        return nullptr;
+    ShownPicture shown;
+    shown.serial = static_cast<std::int32_t>(image->cursor_serial);
+    shown.width = image->width;
+    shown.height = image->height;
+    shown.xHot = image->xhot;
+    shown.yHot = image->yhot;
+    const std::size_t count = std::size_t{image->width} * image->height;
+    shown.argb.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        shown.argb[i] = static_cast<std::uint32_t>(image->pixels[i]);
+    shown.key = screenKey(shown.width, shown.height, shown.xHot, shown.yHot, shown.argb.data());
+    shown_ = std::move(shown);
+    lastSerial_ = shown_->serial;
+    serialKnownAt_ = request;
+    isShownStale_ = false;
+    // Our own picture: its cursor notify event needs no second look.
+    if (isOurPicture(shown_->key)) {
+        if (ourSerials_.size() >= kOurSerialsKept)
+            ourSerials_.clear();
+        ourSerials_.insert(image->cursor_serial);
+    }
+    return &*shown_;
+}
+
+void X11WindowServer::noteShownSerial(unsigned long cursorSerial, unsigned long requestSerial) {
+    // Events come in order; one from before the last read says nothing new. Request numbers
+    // wrap: compared as a distance.
+    if (static_cast<long>(requestSerial - serialKnownAt_) < 0)
+        return;
+    lastSerial_ = static_cast<std::int32_t>(cursorSerial);
+    serialKnownAt_ = requestSerial;
+}
+
+void X11WindowServer::catchUpWithEvents() {
+    if (cursorNotifyType_ == 0)
+        return;
+    struct Scan {
+        X11WindowServer* self;
+        int type;
+    } scan{this, cursorNotifyType_};
+    // Looks at every queued event and takes none: they are handled as usual when dispatched.
+    // Reads what has arrived without waiting.
+    XEvent event;
+    XCheckIfEvent(
+        display_.handle(), &event,
+        [](Display*, XEvent* queued, XPointer argument) -> Bool {
+            const auto* scanning = reinterpret_cast<const Scan*>(argument);
+            if (queued->type == scanning->type) {
+                const auto& notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(*queued);
+                scanning->self->noteShownSerial(notify.cursor_serial, notify.serial);
+            }
+            return False;
+        },
+        reinterpret_cast<XPointer>(&scan));
 }
 
 void X11WindowServer::deliverCopy(const cgs::CursorFrames& frames, cgs::CursorCopy& copy) {
@@ -750,6 +820,7 @@ void X11WindowServer::setSystemDefinedCursorWithSeed(cgs::ConnectionID connectio
 cgs::Status X11WindowServer::showCursor(cgs::ConnectionID connection) {
     if (const auto error = ready(connection))
         return error;
+    touchShown();
     XFixesShowCursor(display_.handle(), display_.rootWindow());
     return sent();
 }
@@ -757,6 +828,7 @@ cgs::Status X11WindowServer::showCursor(cgs::ConnectionID connection) {
 cgs::Status X11WindowServer::hideCursor(cgs::ConnectionID connection) {
     if (const auto error = ready(connection))
         return error;
+    touchShown();
     XFixesHideCursor(display_.handle(), display_.rootWindow());
     return sent();
 }
@@ -861,14 +933,15 @@ cgs::Status X11WindowServer::globalCursorDataSize(cgs::ConnectionID connection, 
 cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs::GlobalCursorData& data) {
     if (const auto error = ready(connection))
         return error;
-    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
+    // The pixels last read while the screen shows what they were read from, else read now.
+    const auto serial = readSerial();
+    const ShownPicture* image = shown_ && serial && shown_->serial == *serial ? &*shown_ : readShown();
     if (!image || image->width == 0 || image->height == 0)
         return kVDErrorFailure;
-    lastSerial_ = static_cast<std::int32_t>(image->cursor_serial);
-    const std::size_t count = std::size_t{image->width} * image->height;
+    const std::size_t count = std::size_t(image->width) * std::size_t(image->height);
     data.bytes.resize(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint32_t>(image->pixels[i]);
+        const auto v = image->argb[i];
         data.bytes[i * 4 + 0] = static_cast<std::uint8_t>(v >> 16);
         data.bytes[i * 4 + 1] = static_cast<std::uint8_t>(v >> 8);
         data.bytes[i * 4 + 2] = static_cast<std::uint8_t>(v);
@@ -876,7 +949,7 @@ cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs:
     }
     const double ppp = theme_.pixelsPerPoint();
     data.size = {image->width / ppp, image->height / ppp};
-    data.hotSpot = {image->xhot / ppp, image->yhot / ppp};
+    data.hotSpot = {image->xHot / ppp, image->yHot / ppp};
     data.depth = 32;
     data.components = 4;
     data.bitsPerComponent = 8;

@@ -56,6 +56,7 @@
 #include "platform/cgs/window_server_backend.h"
 #include "platform/linux/x11_cursor_theme.h"
 #include "platform/linux/x11_display.h"
+#include "platform/linux/x11_server_cursors.h"
 
 #include <cstdint>
 #include <deque>
@@ -100,6 +101,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         const auto it = namedCursors_.find(name);
         return it == namedCursors_.end() || !it->second.cursor ? 0 : it->second.frameCount;
     }
+    // What the X server holds of the cursors installed (each content once).
+    const x11cursors::X11ServerCursors& serverCursors() const { return serverCursors_; }
     // Whether the root window's cursor is given as a device cursor too (see above).
     bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
     // Reads the desktop's theme and size again and follows a change (done on its own when the
@@ -155,6 +158,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // shows (nothing when not installed by us, only named).
     struct NamedCursor {
         OwnedCursor cursor;
+        x11cursors::X11ServerCursors::Use content; // keeps what it shows held in the server
         std::optional<std::uint64_t> contentKey;
         bool isDecoration = false;       // shows a registration, not the theme's own
         std::uint64_t firstFrameKey = 0; // what the screen shows of it (see screenKey)
@@ -162,6 +166,17 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         bool hasReportedFight = false;
         bool isReinstallPending = false;
         std::size_t frameCount = 0;
+    };
+    // The cursor on screen as last read: its serial, size, hot spot, first frame (0xAARRGGBB)
+    // and the key of what it shows (see screenKey).
+    struct ShownPicture {
+        std::int32_t serial = 0;
+        int width = 0;
+        int height = 0;
+        int xHot = 0;
+        int yHot = 0;
+        std::vector<std::uint32_t> argb;
+        std::uint64_t key = 0;
     };
     // What the root window had when this object was made.
     enum class RootCursor { undefined, named, unknown };
@@ -171,12 +186,20 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     cgs::Status ready(cgs::ConnectionID connection);
     void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
-    // Frames at the pixel size the screen wants now; null when they cannot be shown.
-    std::shared_ptr<const x11cursors::PixelCursor> pixelsOf(const cgs::CursorFrames& frames);
-    unsigned long createCursor(const x11cursors::PixelCursor& pixels);
+    // Pixels with the keys of their content and of what the screen shows of them, worked out once.
+    struct KeyedPixels {
+        std::shared_ptr<const x11cursors::PixelCursor> pixels;
+        std::uint64_t contentKey = 0;
+        std::uint64_t screenKey = 0;
+        explicit operator bool() const { return pixels != nullptr; }
+    };
+    static KeyedPixels keyed(std::shared_ptr<const x11cursors::PixelCursor> pixels);
+    // Frames at the pixel size the screen wants now; empty when they cannot be shown.
+    KeyedPixels pixelsOf(const cgs::CursorFrames& frames);
+    // The theme's own pixels for `name` (X11CursorTheme::exact), keyed; empty when it has none.
+    const KeyedPixels& themePixels(const std::string& name);
     // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
-    void install(const std::string& name, const x11cursors::PixelCursor& pixels, bool force,
-                 bool isDecoration = false);
+    void install(const std::string& name, const KeyedPixels& pixels, bool force, bool isDecoration = false);
     // Puts the theme's own cursor for `name` back (nothing when the theme has none).
     void installThemeOwn(const std::string& name, bool force);
     // Whether `name` may show the decoration of its group's main name `mainName` (not when the
@@ -200,7 +223,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     bool isOurPicture(std::uint64_t key) const;
     // Seen when the root shows something else than what it was given: a device cursor.
     void checkRootDeviceCursor();
-    void onCursorShown(unsigned long serial, unsigned long nameAtom);
+    void onCursorShown(unsigned long serial, unsigned long nameAtom, unsigned long requestSerial);
     void reinstallByName(const std::string& name, NamedCursor& cursor);
     void onRootPropertyChanged(unsigned long atom);
     std::string atomName(unsigned long atom);
@@ -223,28 +246,46 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     cgs::Status sent();
     // The serial now into `seed`; kVDErrorNoWindowServer when it cannot be read.
     cgs::Status withSerial(std::int32_t& seed);
-    // The cursor serial now, or nothing when it cannot be read.
+    // The cursor serial now, or nothing when it cannot be read (see ShownPicture).
     std::optional<std::int32_t> readSerial();
+    // Something was sent that may change the cursor on screen: the next serial is read.
+    void touchShown() { isShownStale_ = true; }
+    // Reads the cursor on screen (one round trip with its pixels); null when it cannot be read.
+    const ShownPicture* readShown();
+    // Takes the cursor notify events that have arrived (without waiting or taking them from
+    // the queue): the last one tells the serial now.
+    void catchUpWithEvents();
+    void noteShownSerial(unsigned long cursorSerial, unsigned long requestSerial);
     static void deliverCopy(const cgs::CursorFrames& frames, cgs::CursorCopy& copy);
 
     X11Display& display_;
     Host host_;
     x11cursors::X11CursorTheme theme_;
+    x11cursors::X11ServerCursors serverCursors_; // before every cursor that uses what it holds
     bool isUsable_ = false;
     cgs::ConnectionID connection_ = 0;
     float scale_ = 1.0f;          // requested
     float installedScale_ = 1.0f; // the registrations are installed at
     bool dockCursorOverride_ = false;
+    // The cursor on screen: its serial, known from the last read or a later cursor notify
+    // event (events of requests older than the read say nothing new), and the pixels last read.
+    // Only while nothing was sent since that may change it is the serial known without asking;
+    // a change by anyone else comes as a cursor notify event.
     std::int32_t lastSerial_ = 0;
+    unsigned long serialKnownAt_ = 0; // request number the serial was known at
+    bool isShownStale_ = true;
+    int cursorNotifyType_ = 0; // 0: not listened to
+    std::optional<ShownPicture> shown_;
     std::map<std::string, cgs::CursorFrames> registrations_; // by identifier
     std::map<std::string, std::string> nameOwners_;          // X name -> identifier shown under it
     std::map<std::string, NamedCursor> namedCursors_;        // by X name (or identifier without one)
     struct MadePixels {
         cgs::CursorFrames frames;
         float scale;
-        std::shared_ptr<const x11cursors::PixelCursor> pixels;
+        KeyedPixels pixels;
     };
-    std::deque<MadePixels> recentPixels_;                  // newest first
+    std::deque<MadePixels> recentPixels_;                  // most recently used first
+    std::map<std::string, KeyedPixels> themePixels_;       // by X name
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
     std::set<std::string> saidOnce_;
     RootCursor rootOriginal_ = RootCursor::unknown;

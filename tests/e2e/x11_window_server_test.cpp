@@ -25,6 +25,7 @@
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -600,6 +601,140 @@ TEST_F(X11WindowServerTest, TheSingleImageCallKeepsAnAnimatedRegistrationWithThe
               0);
     ASSERT_EQ(windowServer->copyRegisteredCursorImages(connection, "com.apple.cursor.7", copy), 0);
     EXPECT_EQ(copy.images->size(), 1u);
+}
+
+TEST_F(X11WindowServerTest, AContentShownBeforeIsInstalledFromWhatTheServerHoldsAndAnimatesFromIt) {
+    // Another client's I-beam window under the pointer.
+    openClientWindow("xterm");
+    const auto english = badge(24, 35);
+    const auto russian = badge(20, 30);
+    const auto& held = windowServer->serverCursors();
+    const auto show = [&](const cgs::CursorFrames& frames) {
+        for (const char* identifier : {"com.apple.coregraphics.Arrow", "com.apple.coregraphics.IBeam"})
+            ASSERT_EQ(
+                windowServer->registerCursorWithImages(connection, identifier, true, true, frames, seed), 0);
+        ASSERT_EQ(windowServer->setRegisteredCursor(connection, "com.apple.coregraphics.Arrow", seed), 0);
+    };
+    show(english);
+    const auto englishShown = seen();
+    show(russian);
+    const std::size_t uploads = held.uploads();
+    // Back to the first: the same pixels in new images, under every name of both groups.
+    cgs::CursorFrames again = english;
+    again.images = {x11cursors::imageFromArgb(english.images[0].width(), english.images[0].height(),
+                                              x11cursors::argbPixels(english.images[0]))};
+    show(again);
+    EXPECT_EQ(held.uploads(), uploads);
+    const auto back = seen();
+    EXPECT_TRUE(back.samePicture(englishShown));
+    EXPECT_TRUE(back.samePicture(expectedPicture(english, 1.0)));
+    EXPECT_EQ(seed, static_cast<std::int32_t>(back.serial));
+    pointAt(512, 600);
+    EXPECT_TRUE(seen().samePicture(englishShown));
+
+    // An animated cursor made from the pictures shows every frame in turn.
+    const double ppp = windowServer->pixelsPerPoint();
+    const int px = static_cast<int>(16 * ppp);
+    const cgs::CursorFrames animated{
+        {16, 16},
+        {8, 8},
+        3,
+        0.05,
+        {solid(px, px, 200, 0, 0), solid(px, px, 0, 200, 0), solid(px, px, 0, 0, 200)}};
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.IBeam", true, true,
+                                                     animated, seed),
+              0);
+    pointAt(100, 100);
+    const auto made = x11cursors::pixelCursorFor(animated, ppp, 1.0);
+    ASSERT_TRUE(made);
+    std::set<std::size_t> framesSeen;
+    for (int look = 0; look < 400 && framesSeen.size() < 3; ++look) {
+        const auto picture = seen();
+        for (std::size_t frame = 0; frame < 3; ++frame)
+            if (picture.pixels == made->frames[frame])
+                framesSeen.insert(frame);
+        usleep(5000);
+    }
+    EXPECT_EQ(framesSeen.size(), 3u);
+}
+
+TEST_F(X11WindowServerTest, TheSeedIsKnownWithoutAskingUntilSomethingChangesAndSeesOtherClientsChanges) {
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
+                                                     badge(24, 35), seed),
+              0);
+    ASSERT_EQ(windowServer->setRegisteredCursor(connection, "com.apple.coregraphics.Arrow", seed), 0);
+    const auto shown = seen();
+    ASSERT_EQ(windowServer->currentCursorSeed(), static_cast<std::int32_t>(shown.serial));
+
+    // Made current again, nothing changes; then neither the seed nor the fingerprint's pixels
+    // cost a request.
+    ASSERT_EQ(windowServer->setRegisteredCursor(connection, "com.apple.coregraphics.Arrow", seed), 0);
+    EXPECT_EQ(seed, static_cast<std::int32_t>(shown.serial));
+    const unsigned long before = NextRequest(display->handle());
+    EXPECT_EQ(windowServer->currentCursorSeed(), static_cast<std::int32_t>(shown.serial));
+    cgs::GlobalCursorData data;
+    ASSERT_EQ(windowServer->globalCursorData(connection, data), 0);
+    EXPECT_EQ(data.bytes, premultipliedRgbaOf(shown));
+    EXPECT_EQ(NextRequest(display->handle()), before);
+
+    // Another client's window with its own cursor comes under the pointer: the cursor notify
+    // event tells, and the pixels are read again.
+    std::unique_ptr<XcursorImage, void (*)(XcursorImage*)> image(XcursorImageCreate(8, 8),
+                                                                 XcursorImageDestroy);
+    std::fill(image->pixels, image->pixels + 64, 0xff20c040u);
+    const Cursor green = XcursorImageLoadCursor(look(), image.get());
+    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+    XDefineCursor(look(), clientWindow, green);
+    XMapWindow(look(), clientWindow);
+    pointAt(100, 100);
+    const auto other = seen();
+    ASSERT_NE(other.serial, shown.serial);
+    std::int32_t now = windowServer->currentCursorSeed();
+    for (int wait = 0; wait < 200 && now != static_cast<std::int32_t>(other.serial); ++wait) {
+        usleep(10000);
+        now = windowServer->currentCursorSeed();
+    }
+    EXPECT_EQ(now, static_cast<std::int32_t>(other.serial));
+    ASSERT_EQ(windowServer->globalCursorData(connection, data), 0);
+    EXPECT_EQ(data.bytes, premultipliedRgbaOf(other));
+    XFreeCursor(look(), green);
+}
+
+TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirstAndShownOnesKept) {
+    // Three 10x10 single-frame contents fit the bound (400 bytes each), a fourth does not.
+    x11cursors::X11ServerCursors held(*display, 1200);
+    const auto content = [](std::uint32_t colour) {
+        PixelCursor pixels;
+        pixels.width = 10;
+        pixels.height = 10;
+        pixels.frames = {std::vector<std::uint32_t>(100, colour)};
+        return pixels;
+    };
+    const auto make = [&](std::uint32_t colour) {
+        const Cursor cursor = held.create(content(colour), colour);
+        EXPECT_NE(cursor, None);
+        XFreeCursor(display->handle(), cursor);
+    };
+    auto shown = [&] {
+        make(1);
+        return held.use(1);
+    }();
+    for (std::uint32_t colour = 2; colour <= 5; ++colour)
+        make(colour);
+    // 1 is shown; of 2..5, 2 went first.
+    EXPECT_EQ(held.heldContents(), 4u);
+    EXPECT_EQ(held.heldBytes(), 1600u);
+    const std::size_t uploads = held.uploads();
+    make(1);
+    make(5);
+    EXPECT_EQ(held.uploads(), uploads);
+    make(2);
+    EXPECT_EQ(held.uploads(), uploads + 1);
+    // No longer shown: it joins the others, and the bound holds again.
+    shown.reset();
+    EXPECT_EQ(held.heldBytes(), 1200u);
+    display->syncAndCheckErrors();
+    EXPECT_FALSE(display->recordedError());
 }
 
 // Run by the test below in a child process whose Xcursor finds no theme, so that the cursor
