@@ -37,6 +37,7 @@ BadgepointTrayApp::~BadgepointTrayApp() {
     cancelTimer(inputSourcePollTimer_);
     cancelTimer(primaryLayoutReturnTimer_);
     cancelTimer(cursorSeedWatchdogTimer_);
+    cancelTimer(drawingAheadTimer_);
     cancelStabilizationReapplies();
 }
 

@@ -64,6 +64,12 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     void startCursorSeedWatchdog();
     void handleCursorSeedWatchdogTick();
 
+    // --- Drawing ahead ---------------------------------------------------------------------
+    // Once the launch has settled, draws the decorated cursors of the other sources' languages,
+    // one language per turn of the main loop, so that a first switch to one finds them drawn.
+    void scheduleDrawingAhead();
+    void drawAhead(std::vector<InputLanguage> languages);
+
     // --- Primary layout auto-return --------------------------------------------------------
     void schedulePrimaryLayoutReturnIfNeeded(const std::string& currentSourceID, const std::string& trigger);
     void performPrimaryLayoutReturn(const std::string& expectedPrimarySourceID, double windowStartedAt);
@@ -165,6 +171,7 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     std::optional<Scheduler::TaskId> inputSourcePollTimer_;
     std::optional<Scheduler::TaskId> primaryLayoutReturnTimer_;
     std::optional<Scheduler::TaskId> cursorSeedWatchdogTimer_;
+    std::optional<Scheduler::TaskId> drawingAheadTimer_;
     std::optional<std::string> pendingAutoReturnTargetSourceID_;
     std::optional<double> primaryLayoutReturnWindowStartedAt_;
     std::optional<std::string> primaryLayoutReturnSourceID_;

@@ -53,6 +53,7 @@ void BadgepointTrayApp::applicationDidFinishLaunching() {
         AppLog::info("Cursor seed watchdog disabled (set BADGEPOINT_ENABLE_SEED_WATCHDOG=1 to enable)");
 
     refreshStateAndApplyCursor(true, "launch");
+    scheduleDrawingAhead();
 }
 
 void BadgepointTrayApp::startInputSourcePollingFallback() {
@@ -75,6 +76,7 @@ void BadgepointTrayApp::applicationWillTerminate() {
     cancelTimer(inputSourcePollTimer_);
     cancelTimer(primaryLayoutReturnTimer_);
     cancelTimer(cursorSeedWatchdogTimer_);
+    cancelTimer(drawingAheadTimer_);
 
     cancelStabilizationReapplies();
 

@@ -128,6 +128,14 @@ bool SystemCursorController::apply(const std::optional<CursorMarker>& marker,
     return true;
 }
 
+void SystemCursorController::prepare(const std::optional<CursorMarker>& marker) {
+    if (!marker || !isRuntimeAvailable_ || baselineSnapshots_.empty())
+        return;
+    // What an apply of a drawn style resolves: the captured cursors, never a cape's.
+    for (const auto& identifier : targetIdentifiersForApply({}))
+        resolveDirectPayload(identifier, marker, CapePayloads{}, false, true);
+}
+
 SystemCursorController::ActivationResult SystemCursorController::registerAndActivate(
     std::int32_t connectionID, const std::optional<CursorMarker>& marker, const CapePayloads& capePayloads,
     bool useCapePayloads, bool forceTemplatePayloads, bool lightweightRefresh) {

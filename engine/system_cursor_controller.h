@@ -68,6 +68,9 @@ class SystemCursorController {
     // registered (or, for an absent marker, what restoreOriginal() returns).
     bool apply(const std::optional<CursorMarker>& marker, const std::optional<std::string>& languageCode,
                const std::optional<std::string>& styleCode);
+    // Draws the decorated cursors of `marker` ahead of its first apply and keeps them with
+    // those drawn before (DecorationMemo), so that the apply finds them; registers nothing.
+    void prepare(const std::optional<CursorMarker>& marker);
     // Puts the captured cursors and the user's cursor scale back. True when the hard reset
     // succeeded and at least one identifier was re-registered.
     bool restoreOriginal();

@@ -81,16 +81,16 @@ X11ServerCursors::~X11ServerCursors() {
         freePictures(content);
 }
 
-unsigned long X11ServerCursors::create(const PixelCursor& pixels, std::uint64_t key) {
-    if (pixels.frames.empty() || display_.isLost())
+unsigned long X11ServerCursors::create(const PixelCursor* pixels, std::uint64_t key) {
+    if (display_.isLost())
         return None;
-    if (!hasAnimatedPictures_)
-        return fromPixels(display_.handle(), pixels);
     auto found = contents_.find(key);
     if (found == contents_.end()) {
+        if (!pixels || pixels->frames.empty())
+            return None;
         Content content;
-        if (!upload(pixels, content))
-            return fromPixels(display_.handle(), pixels);
+        if (!hasAnimatedPictures_ || !upload(*pixels, content))
+            return fromPixels(display_.handle(), *pixels);
         heldBytes_ += content.bytes;
         // Held as unused until a name shows it.
         unused_.push_back(key);

@@ -55,8 +55,10 @@ class X11ServerCursors {
     X11ServerCursors& operator=(const X11ServerCursors&) = delete;
 
     // A new cursor showing `pixels`, whose content key is `key`; the caller frees it. None when
-    // the server cannot make it.
-    unsigned long create(const PixelCursor& pixels, std::uint64_t key);
+    // the server cannot make it. `pixels` may be null when holds(key).
+    unsigned long create(const PixelCursor* pixels, std::uint64_t key);
+    // Whether the content `key` is held: a cursor of it needs no pixels.
+    bool holds(std::uint64_t key) const { return contents_.count(key) > 0; }
     // Counts one more name showing the content `key` (made by create()) until the Use ends.
     Use use(std::uint64_t key);
 

@@ -24,8 +24,9 @@ using x11cursors::PixelCursor;
 
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 16.0f;
-// Conversions kept: the distinct cursors of a few decorated sets (about 20 each).
-constexpr std::size_t kRecentPixelsKept = 96;
+// Conversions remembered (their pixels only until the server holds them): the distinct cursors
+// of a few decorated sets, about 60 each.
+constexpr std::size_t kRecentPixelsKept = 256;
 constexpr double kReinstallInterval = 1.0; // seconds, per name
 constexpr std::size_t kOurSerialsKept = 256;
 const std::string kArrowName = "left_ptr";
@@ -138,7 +139,8 @@ X11WindowServer::KeyedPixels X11WindowServer::keyed(std::shared_ptr<const PixelC
         return {};
     const auto contentKey = pixels->contentKey();
     const auto firstKey = screenKeyOf(*pixels);
-    return {std::move(pixels), contentKey, firstKey};
+    const auto frameCount = pixels->frames.size();
+    return {std::move(pixels), contentKey, firstKey, frameCount};
 }
 
 X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) {
@@ -155,11 +157,17 @@ X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& 
                 return false;
         return true;
     };
-    if (const auto it = std::find_if(recentPixels_.begin(), recentPixels_.end(), same);
-        it != recentPixels_.end()) {
+    const auto it = std::find_if(recentPixels_.begin(), recentPixels_.end(), same);
+    if (it != recentPixels_.end()) {
         if (it != recentPixels_.begin())
             std::rotate(recentPixels_.begin(), it, std::next(it));
-        return recentPixels_.front().pixels;
+        auto& made = recentPixels_.front().pixels;
+        // Pixels are kept only until the server holds them.
+        if (serverCursors_.holds(made.contentKey))
+            made.pixels.reset();
+        if (made.pixels || serverCursors_.holds(made.contentKey))
+            return made;
+        recentPixels_.pop_front(); // the server let it go: converted again below
     }
     auto converted = x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale_);
     if (!converted)
@@ -186,7 +194,7 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
         return;
     }
     // Made by the server from what it holds when this content was shown before.
-    const Cursor cursor = serverCursors_.create(*pixels.pixels, key);
+    const Cursor cursor = serverCursors_.create(pixels.pixels.get(), key);
     if (cursor == None)
         return;
     touchShown();
@@ -197,7 +205,7 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
     named.contentKey = key;
     named.isDecoration = isDecoration;
     named.firstFrameKey = pixels.screenKey;
-    named.frameCount = pixels.pixels->frames.size();
+    named.frameCount = pixels.frameCount;
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {
@@ -259,7 +267,7 @@ unsigned long X11WindowServer::cursorNamed(const std::string& name) {
     if (!pixels)
         return None;
     const auto key = pixels->contentKey();
-    const Cursor cursor = serverCursors_.create(*pixels, key);
+    const Cursor cursor = serverCursors_.create(pixels.get(), key);
     if (cursor == None)
         return None;
     XFixesSetCursorName(display_.handle(), cursor, name.c_str());
@@ -313,6 +321,10 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
         nameOwners_[identifier] = identifier;
         install(identifier, pixels, false, true);
     }
+    // The conversion is remembered first (pixelsOf); its pixels are no longer needed once sent.
+    if (pixels && !recentPixels_.empty() && recentPixels_.front().pixels.contentKey == pixels.contentKey &&
+        serverCursors_.holds(pixels.contentKey))
+        recentPixels_.front().pixels.pixels.reset();
     seed = lastSerial_;
     return sent();
 }

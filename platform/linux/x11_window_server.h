@@ -186,12 +186,14 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     cgs::Status ready(cgs::ConnectionID connection);
     void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
-    // Pixels with the keys of their content and of what the screen shows of them, worked out once.
+    // Pixels with the keys of their content and of what the screen shows of them, worked out
+    // once. The pixels themselves may be gone while the server holds the content.
     struct KeyedPixels {
         std::shared_ptr<const x11cursors::PixelCursor> pixels;
         std::uint64_t contentKey = 0;
         std::uint64_t screenKey = 0;
-        explicit operator bool() const { return pixels != nullptr; }
+        std::size_t frameCount = 0;
+        explicit operator bool() const { return frameCount > 0; }
     };
     static KeyedPixels keyed(std::shared_ptr<const x11cursors::PixelCursor> pixels);
     // Frames at the pixel size the screen wants now; empty when they cannot be shown.

@@ -16,7 +16,7 @@ namespace vd::sim {
 std::unique_ptr<Graphics> makeSimGraphics();
 
 class SimPlatform final : public Platform {
-public:
+  public:
     SimPlatform();
     // The simulated services with another drawing service (tools that draw for real).
     explicit SimPlatform(std::unique_ptr<Graphics> graphics);
@@ -30,6 +30,11 @@ public:
     SimInputEvents& inputEvents() override { return inputEvents_; }
     SimSystemLog& systemLog() override { return systemLog_; }
     Graphics& graphics() override { return *graphics_; }
+    // Another drawing service from now on (a test that watches the drawing); returns the old one.
+    std::unique_ptr<Graphics> replaceGraphics(std::unique_ptr<Graphics> graphics) {
+        graphics_.swap(graphics);
+        return graphics;
+    }
     SimApplication& application() override { return application_; }
     SimStatusBar& statusBar() override { return statusBar_; }
     SimUpdater& updater() override { return updater_; }
@@ -38,7 +43,7 @@ public:
     SimAlerts& alerts() override { return alerts_; }
     SimLoginItems& loginItems() override { return loginItems_; }
 
-private:
+  private:
     SimScheduler scheduler_;
     SimProcess process_;
     SimUserDefaults defaults_;

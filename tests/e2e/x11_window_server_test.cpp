@@ -677,16 +677,9 @@ TEST_F(X11WindowServerTest, TheSeedIsKnownWithoutAskingUntilSomethingChangesAndS
     EXPECT_EQ(data.bytes, premultipliedRgbaOf(shown));
     EXPECT_EQ(NextRequest(display->handle()), before);
 
-    // Another client's window with its own cursor comes under the pointer: the cursor notify
-    // event tells, and the pixels are read again.
-    std::unique_ptr<XcursorImage, void (*)(XcursorImage*)> image(XcursorImageCreate(8, 8),
-                                                                 XcursorImageDestroy);
-    std::fill(image->pixels, image->pixels + 64, 0xff20c040u);
-    const Cursor green = XcursorImageLoadCursor(look(), image.get());
-    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
-    XDefineCursor(look(), clientWindow, green);
-    XMapWindow(look(), clientWindow);
-    pointAt(100, 100);
+    // Another client's window with a cursor of its own comes under the pointer: the cursor
+    // notify event tells, and the pixels are read again.
+    openClientWindow("xterm");
     const auto other = seen();
     ASSERT_NE(other.serial, shown.serial);
     std::int32_t now = windowServer->currentCursorSeed();
@@ -697,7 +690,6 @@ TEST_F(X11WindowServerTest, TheSeedIsKnownWithoutAskingUntilSomethingChangesAndS
     EXPECT_EQ(now, static_cast<std::int32_t>(other.serial));
     ASSERT_EQ(windowServer->globalCursorData(connection, data), 0);
     EXPECT_EQ(data.bytes, premultipliedRgbaOf(other));
-    XFreeCursor(look(), green);
 }
 
 TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirstAndShownOnesKept) {
@@ -711,7 +703,8 @@ TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirst
         return pixels;
     };
     const auto make = [&](std::uint32_t colour) {
-        const Cursor cursor = held.create(content(colour), colour);
+        const auto pixels = content(colour);
+        const Cursor cursor = held.create(&pixels, colour);
         EXPECT_NE(cursor, None);
         XFreeCursor(display->handle(), cursor);
     };

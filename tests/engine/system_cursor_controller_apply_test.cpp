@@ -180,6 +180,57 @@ TEST_F(SystemCursorApplyTest, LanguageOnlyChangeIsALightRefresh) {
     EXPECT_EQ(platform.scheduler().pendingCount(), 3u);
 }
 
+// Counts the canvases drawn on; the simulated drawing does the work.
+class CountingGraphics final : public Graphics {
+  public:
+    explicit CountingGraphics(std::unique_ptr<Graphics> inner) : inner_(std::move(inner)) {}
+    std::unique_ptr<Canvas> createCanvas(int pixelsWide, int pixelsHigh, Size points) override {
+        ++canvases;
+        return inner_->createCanvas(pixelsWide, pixelsHigh, points);
+    }
+    std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) override {
+        return inner_->encodePng(image);
+    }
+    std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) override {
+        return inner_->decodePng(bytes);
+    }
+    ReferenceCursorInfo referenceCursor(ReferenceCursor cursor) const override {
+        return inner_->referenceCursor(cursor);
+    }
+    int canvases = 0;
+
+  private:
+    std::unique_ptr<Graphics> inner_;
+};
+
+TEST_F(SystemCursorApplyTest, ASetDrawnAheadIsShownWithoutDrawingAndAsDrawnByTheApply) {
+    auto counting = std::make_unique<CountingGraphics>(sim::makeSimGraphics());
+    const auto& graphics = *counting;
+    platform.replaceGraphics(std::move(counting));
+    auto russian = letterMarker("Ru");
+    russian.fillColor = Color::rgb(0.0, 0.4, 1.0);
+
+    ASSERT_TRUE(applyLetter("en"));
+    settle();
+    const auto englishArrow = server.shown.frames.images;
+    const int beforeDrawingAhead = graphics.canvases;
+    controller().prepare(russian);
+    controller().prepare(std::nullopt);
+    EXPECT_GT(graphics.canvases, beforeDrawingAhead);
+    EXPECT_TRUE(samePixels(server.shown.frames.images, englishArrow)) << "nothing registered";
+
+    const int drawnAhead = graphics.canvases;
+    ASSERT_TRUE(controller().apply(russian, std::string("ru"), std::string("letterBadge")));
+    EXPECT_EQ(graphics.canvases, drawnAhead);
+    const auto russianArrow = server.shown.frames.images;
+    EXPECT_FALSE(samePixels(russianArrow, englishArrow));
+
+    // What was drawn ahead is what drawing it now gives.
+    destroyController();
+    ASSERT_TRUE(controller().apply(russian, std::string("ru"), std::string("letterBadge")));
+    EXPECT_TRUE(samePixels(server.shown.frames.images, russianArrow));
+}
+
 TEST_F(SystemCursorApplyTest, CapeThatChangesNothingOnScreenIsRetriedWithLiveImages) {
     // Without the fingerprint no change can be seen, so a cached set is always retried.
     server.omit({"CGSGetGlobalCursorData"});
