@@ -40,7 +40,13 @@
 //     killed) are put back too;
 //   - the pixels of the cursor on screen and the seed come from XFixesGetCursorImage (the
 //     seed is its cursor serial; seeds handed out by registering are the last one read; a
-//     serial that cannot be read is no new seed: the last one read is given again).
+//     serial that cannot be read is no new seed: the last one read is given again), read only
+//     when this object sent something since that may change what the screen shows; otherwise
+//     the serial is the one the last cursor notify event gave (a change by another client comes
+//     as one) and the pixels those last read;
+//   - every content is uploaded once and held by the server (x11_server_cursors.h): a switch
+//     back to a language makes its cursors there and installs them by name; conversions to
+//     pixels are remembered for a few sets.
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
 // it exits (or is killed) is what every client keeps showing.
