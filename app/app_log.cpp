@@ -29,6 +29,8 @@ struct LogState {
     std::atomic<bool> hasToldUnwritable{false};
     std::filesystem::path filePath{kDefaultFilePath};
     AppLog::Observer observer;
+    // The open log file; used on the write queue only.
+    logfile::Appender file;
 };
 
 LogState& state() {
@@ -154,7 +156,7 @@ void emit(AppLog::Level level, const std::string& rawMessage) {
     }
     // A refused or failed append loses only the file line; the system log still gets it.
     writeQueue().async([path = std::move(path), line = std::move(line)] {
-        if (!logfile::appendLineNoFollow(path, line) && !state().hasToldUnwritable.exchange(true))
+        if (!state().file.append(path, line) && !state().hasToldUnwritable.exchange(true))
             std::fprintf(stderr,
                          "VavedozaveDavi: cannot write the log file %s (it may belong to another user); "
                          "log lines go to the system log only\n",

@@ -73,12 +73,12 @@ bool LinuxSystemLog::sendOrDrop(const std::string& datagram) {
 }
 
 void LinuxSystemLog::write(SystemLogType type, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    if (hasGivenUp_)
+        return; // no system log here: nothing to format either
     const std::string datagram = "<" + std::to_string(LOG_USER | priority(type)) + ">" + timestamp() + " " +
                                  kIdentifier + "[" + std::to_string(::getpid()) + "]: " + kCategoryPrefix +
                                  message;
-    std::lock_guard lock(mutex_);
-    if (hasGivenUp_)
-        return;
     if (fd_ < 0 && !connect()) {
         hasGivenUp_ = true; // no system log here: stop trying
         return;

@@ -19,16 +19,48 @@ bool isOwnPlainFile(const struct stat& info) {
 
 } // namespace
 
-bool appendLineNoFollow(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Opens the path for appending, refusing what is not a plain file of ours with one name; the
+// file's identity goes to `info`. -1 when refused.
+int openForAppending(const std::filesystem::path& path, struct stat& info) {
     // O_NONBLOCK keeps a planted FIFO from blocking the open; the fstat below rejects it.
-    const posix::Descriptor file(
+    posix::Descriptor file(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    if (file.get() < 0)
-        return false;
-    struct stat info {};
+    if (!file)
+        return -1;
     if (::fstat(file.get(), &info) != 0 || !isOwnPlainFile(info))
-        return false;
-    return posix::writeFully(file.get(), bytes.data(), bytes.size());
+        return -1;
+    return file.release();
+}
+
+} // namespace
+
+Appender::~Appender() = default;
+
+void Appender::close() {
+    file_.reset();
+}
+
+bool Appender::isStillAtPath(const std::filesystem::path& path) const {
+    struct stat info {};
+    return file_ && path == path_ && ::lstat(path.c_str(), &info) == 0 && info.st_dev == device_ &&
+           info.st_ino == inode_ && isOwnPlainFile(info);
+}
+
+bool Appender::append(const std::filesystem::path& path, std::string_view bytes) {
+    if (!isStillAtPath(path)) {
+        close();
+        struct stat info {};
+        const int fd = openForAppending(path, info);
+        if (fd < 0)
+            return false;
+        file_.emplace(fd);
+        path_ = path;
+        device_ = info.st_dev;
+        inode_ = info.st_ino;
+    }
+    return posix::writeFully(file_->get(), bytes.data(), bytes.size());
 }
 
 bool removeNoFollow(const std::filesystem::path& path) {

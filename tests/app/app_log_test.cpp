@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -257,6 +258,45 @@ TEST_F(AppLogTest, FileDeletedWhileRunningIsRecreatedByNextLine) {
     const auto lines = splitLines(fileText());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with(" [INFO] after"));
+}
+
+// The file stays open between lines; whatever takes its place at the path is what the next
+// line is judged by, and the file that was moved away gets nothing more.
+TEST_F(AppLogTest, FileReplacedWhileRunningIsJudgedAfreshByTheNextLine) {
+    const fs::path movedAway = temp.path() / "moved-away.log";
+    const fs::path target = temp.path() / "victim.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+        bool isWrittenAtPath; // otherwise the path is neither followed nor written
+    };
+    const std::vector<Case> cases{
+        {"a new file", [&] { writeText(logFile(), "new\n"); }, true},
+        {"a symbolic link", [&] { fs::create_symlink(target, logFile()); }, false},
+        {"a second name", [&] { fs::create_hard_link(target, logFile()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(logFile());
+        writeText(target, "precious\n");
+        AppLog::info("before");
+        AppLog::flush();
+        fs::rename(logFile(), movedAway);
+        c.replace();
+        AppLog::info("after");
+        AppLog::flush();
+        EXPECT_EQ(readText(target), "precious\n");
+        const auto moved = splitLines(readText(movedAway).value_or(""));
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(moved[0].ends_with(" [INFO] before"));
+        if (c.isWrittenAtPath) {
+            const auto lines = splitLines(readText(logFile()).value_or(""));
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], "new");
+            EXPECT_TRUE(lines[1].ends_with(" [INFO] after"));
+        }
+        fs::remove(movedAway);
+    }
 }
 
 TEST_F(AppLogTest, ClearFileDeletesTheFileBeforeLaterLines) {
