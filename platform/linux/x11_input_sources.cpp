@@ -139,22 +139,29 @@ X11InputSources::~X11InputSources() {
 std::optional<int> X11InputSources::readCurrentGroup() const {
     if (display_.isLost() || !display_.xkbEventType())
         return std::nullopt;
+    // Events waiting in the queue may change the group: the server's answer is the current one.
+    if (knownGroup_ && !display_.hasQueuedEvents())
+        return knownGroup_;
     XkbStateRec state{};
     if (XkbGetState(display_.handle(), XkbUseCoreKbd, &state) != Success || display_.isLost())
         return std::nullopt;
-    return static_cast<int>(state.group);
+    knownGroup_ = static_cast<int>(state.group);
+    return knownGroup_;
 }
 
 std::optional<std::vector<KeyboardGroup>> X11InputSources::readKeyboardGroups() const {
     if (display_.isLost() || !display_.xkbEventType())
         return std::nullopt;
+    if (knownGroups_ && !display_.hasQueuedEvents())
+        return knownGroups_;
     const auto groupNames = readGroupNames(display_.handle());
     if (!groupNames || display_.isLost())
         return std::nullopt;
     const auto rules = readRulesNames(display_.handle(), display_.rootWindow(), rulesNamesAtom_);
     if (display_.isLost())
         return std::nullopt;
-    return describeKeyboardGroups(*groupNames, rules, registry_, codes_);
+    knownGroups_ = describeKeyboardGroups(*groupNames, rules, registry_, codes_);
+    return knownGroups_;
 }
 
 InputSourceRef X11InputSources::copyCurrentKeyboardInputSource() {
@@ -216,15 +223,23 @@ std::int32_t X11InputSources::selectInputSource(const InputSourceRef& source) {
 
 void X11InputSources::onXkbEvent(XEvent& event) {
     const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+    if (xkbEvent.any.xkb_type == XkbStateNotify)
+        knownGroup_ = xkbEvent.state.group;
     const bool groupChanged =
         xkbEvent.any.xkb_type == XkbStateNotify && (xkbEvent.state.changed & XkbGroupStateMask) != 0;
+    if (xkbEvent.any.xkb_type == XkbNewKeyboardNotify) {
+        knownGroup_.reset();
+        knownGroups_.reset();
+    }
     if (groupChanged || xkbEvent.any.xkb_type == XkbNewKeyboardNotify)
         notifyObserver();
 }
 
 void X11InputSources::onPropertyEvent(XEvent& event) {
-    if (event.xproperty.window == display_.rootWindow() && event.xproperty.atom == rulesNamesAtom_)
+    if (event.xproperty.window == display_.rootWindow() && event.xproperty.atom == rulesNamesAtom_) {
+        knownGroups_.reset();
         notifyObserver();
+    }
 }
 
 void X11InputSources::notifyObserver() {

@@ -64,9 +64,11 @@ class X11InputSources final : public InputSources {
     }
     std::string selectionChangedNotificationName() const override { return "XkbStateNotify"; }
 
-    // The groups of the keymap in force; nothing when it cannot be read.
+    // The groups of the keymap in force; nothing when it cannot be read. Asked of the server
+    // once per keymap: kept until a new keymap or new rules names are announced.
     std::optional<std::vector<KeyboardGroup>> readKeyboardGroups() const;
-    // The keyboard's effective group; nothing when it cannot be read.
+    // The keyboard's effective group; nothing when it cannot be read. Asked of the server once,
+    // then followed through the XKB state events (asked again while events wait in the queue).
     std::optional<int> readCurrentGroup() const;
 
   private:
@@ -80,6 +82,9 @@ class X11InputSources final : public InputSources {
     unsigned long rulesNamesAtom_ = 0;
     std::vector<X11Display::HandlerToken> handlerTokens_;
     std::function<void()> observer_;
+    // What the server said last, kept current by its events.
+    mutable std::optional<int> knownGroup_;
+    mutable std::optional<std::vector<KeyboardGroup>> knownGroups_;
 };
 
 } // namespace vd
