@@ -6,6 +6,7 @@
 
 #include "accessibility/cursor_accessibility_appearance_controller.h"
 #include "app/login_item_file.h"
+#include "app/tray_menu_icon.h"
 #include "appearance/cursor_preferences.h"
 #include "appearance/cursor_style.h"
 #include "engine/cgs_runtime.h"
@@ -148,7 +149,8 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     MenuItemDescription& rootItem(std::size_t index) { return trayMenu_.items.at(index); }
     // Gives the status item the menu as it now stands.
     void installTrayMenu();
-    // Draws the status item's icon for `language` in the current style.
+    // Gives the status item the icon for `language` in the current style (drawn once per
+    // badge).
     void showIcon(const InputLanguage& language);
     void cancelTimer(std::optional<Scheduler::TaskId>& timer);
 
@@ -189,6 +191,7 @@ class BadgepointTrayApp final : public ApplicationDelegate {
         makeLoginItemFile(Platform::current().folders(), Platform::current().loginItems());
     // The title the icon was last drawn for; cleared when the style changes.
     std::optional<std::string> iconTitle_;
+    TrayIconMemo trayIcons_;
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
 };
 

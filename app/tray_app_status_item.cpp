@@ -35,7 +35,7 @@ void BadgepointTrayApp::updateMenu(const LanguageState& state, const std::string
         shown.badgeText = InputLanguage::badgeTextFor(InputLanguage::normalizedCode(code));
     const std::string title = "BPF [" + shown.badgeText + "]";
     statusItem_->setTitle(title);
-    // The poll lands here four times a second: the icon is drawn only when it would change.
+    // The poll lands here four times a second: the icon is given only when it would change.
     if (iconTitle_ == title)
         return;
     showIcon(shown);
@@ -44,7 +44,7 @@ void BadgepointTrayApp::updateMenu(const LanguageState& state, const std::string
 
 void BadgepointTrayApp::showIcon(const InputLanguage& language) {
     const CursorMarker badge = trayIconMarker(preferences_.style(language), language);
-    statusItem_->setIcon(drawTrayIcon(platform_.graphics(), badge));
+    statusItem_->setIcon(trayIcons_.icon(platform_.graphics(), badge));
 }
 
 } // namespace vd

@@ -41,6 +41,19 @@ std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker) 
     return pictures;
 }
 
+const std::vector<Image>& TrayIconMemo::icon(Graphics& graphics, const CursorMarker& marker) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == marker) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().second;
+        }
+    }
+    entries_.emplace_front(marker, drawTrayIcon(graphics, marker));
+    if (entries_.size() > kCapacity)
+        entries_.pop_back();
+    return entries_.front().second;
+}
+
 CursorMarker applicationIconMarker() {
     return trayIconMarker(CursorStyle::letterBadge, InputLanguage("en", "English", "en"));
 }

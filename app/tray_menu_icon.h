@@ -10,7 +10,10 @@
 #include "platform/image.h"
 
 #include <array>
+#include <cstddef>
+#include <list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vd {
@@ -29,6 +32,20 @@ std::vector<Image> drawTrayIcon(Graphics& graphics, const CursorMarker& marker);
 // The badge filling a square canvas of `pixels` on each side; nothing when the canvas cannot
 // be made.
 std::optional<Image> drawBadgeIcon(Graphics& graphics, const CursorMarker& marker, int pixels);
+
+// The icons drawn so far, by badge (the language's text and the style's colours): a switch back
+// to a language shows the pictures drawn for it the first time. Keeps the kCapacity most
+// recently used.
+class TrayIconMemo {
+  public:
+    static constexpr std::size_t kCapacity = 16;
+
+    // The icon for `marker`, drawn with `graphics` the first time it is asked for.
+    const std::vector<Image>& icon(Graphics& graphics, const CursorMarker& marker);
+
+  private:
+    std::list<std::pair<CursorMarker, std::vector<Image>>> entries_; // most recently used first
+};
 
 // The program's own icon (menus, the package): the letter badge of English, as the tray shows
 // it in the default style.

@@ -558,6 +558,65 @@ TEST_F(TrayMenuTest, TheIconIsTheBadgeDrawnWhenTheTitleOrStyleChangesOnly) {
     EXPECT_NEAR(grey[2], grey[0], 10);
 }
 
+// Forwards to the simulated drawing and counts the canvases made.
+class CountingGraphics final : public Graphics {
+  public:
+    explicit CountingGraphics(Graphics& inner) : inner_(inner) {}
+    std::unique_ptr<Canvas> createCanvas(int pixelsWide, int pixelsHigh, Size points) override {
+        ++canvases;
+        return inner_.createCanvas(pixelsWide, pixelsHigh, points);
+    }
+    std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) override {
+        return inner_.encodePng(image);
+    }
+    std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) override {
+        return inner_.decodePng(bytes);
+    }
+    ReferenceCursorInfo referenceCursor(ReferenceCursor cursor) const override {
+        return inner_.referenceCursor(cursor);
+    }
+    int canvases = 0;
+
+  private:
+    Graphics& inner_;
+};
+
+TEST_F(TrayMenuTest, EachBadgeIsDrawnOnceWhileItIsAmongTheRecentlyUsed) {
+    CountingGraphics graphics(platform.graphics());
+    TrayIconMemo memo;
+    const auto badge = [](const std::string& code) {
+        return trayIconMarker(CursorStyle::letterBadge, InputLanguage(code, code, code));
+    };
+    const int perIcon = static_cast<int>(kTrayIconPixelSizes.size());
+
+    const std::vector<Image> first = memo.icon(graphics, badge("en"));
+    memo.icon(graphics, badge("ru"));
+    EXPECT_EQ(graphics.canvases, 2 * perIcon);
+    const std::vector<Image>& again = memo.icon(graphics, badge("en"));
+    EXPECT_EQ(graphics.canvases, 2 * perIcon);
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again.back().bytes(), first.back().bytes());
+    // Another style is another badge.
+    memo.icon(graphics, trayIconMarker(CursorStyle::highContrast, InputLanguage("en", "en", "en")));
+    EXPECT_EQ(graphics.canvases, 3 * perIcon);
+
+    // Beyond the capacity the least recently used goes ("ru"); "en", used again, stays.
+    const auto filler = [&](std::size_t i) {
+        CursorMarker other = badge("de");
+        other.diameter = 10.0 + static_cast<double>(i);
+        return other;
+    };
+    for (std::size_t i = 0; i + 2 < TrayIconMemo::kCapacity; ++i)
+        memo.icon(graphics, filler(i));
+    memo.icon(graphics, badge("en"));
+    memo.icon(graphics, filler(100));
+    const int before = graphics.canvases;
+    memo.icon(graphics, badge("en"));
+    EXPECT_EQ(graphics.canvases, before);
+    memo.icon(graphics, badge("ru"));
+    EXPECT_EQ(graphics.canvases, before + perIcon);
+}
+
 TEST_F(TrayMenuTest, AnItemWithoutButtonGetsNoTitleNorIconButStillItsMenu) {
     platform.statusBar().itemsHaveButton = false;
     launch();
