@@ -14,7 +14,8 @@ namespace {
 
 // A plain file of ours with no other name: safe to write to or delete.
 bool isOwnPlainFile(const struct stat& info) {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+    static const uid_t self = ::geteuid(); // asked once: checked at every line
+    return S_ISREG(info.st_mode) && info.st_uid == self && info.st_nlink == 1;
 }
 
 } // namespace
