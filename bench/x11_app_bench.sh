@@ -9,7 +9,7 @@
 #   2. memory: resident (now and peak) after the launch has settled, at cursor sizes 24 and 96;
 #   3. idle, program and reference side by side over the same IDLE_SECONDS (default 300): CPU
 #      time per minute, wakeups (context switches of all threads) per second, then, over
-#      STRACE_SECONDS (default 20), system calls on the X connection per second (strace);
+#      STRACE_SECONDS (default 20), writes to the X connection per second (strace);
 #   4. the load average before and after.
 #
 #     bash bench/x11_app_bench.sh [build-dir]        IDLE_SECONDS=30 for a quick try
@@ -139,14 +139,14 @@ for who in program reference; do
   idle_line[$who]=$(awk -v t="$t" -v hz="$hz" -v s="$idle_seconds" -v w="$w" \
     'BEGIN { printf "%.3f s CPU per minute, %.1f wakeups per second", t / hz * 60 / s, w / s }')
 done
+# Requests sent on a stream socket (the X connection: no session bus runs here) per second.
 x_calls() {
-  local display_number=${2#:}
-  timeout -s INT "$strace_seconds" strace -f -qq -yy -e trace=read,readv,recvmsg,recvfrom,write,writev,sendmsg,sendto \
+  timeout -s INT "$strace_seconds" strace -f -qq -yy -e trace=write,writev,sendmsg,sendto \
     -p "$1" -o "$work/strace-$1" 2>/dev/null || true
-  awk -v s="$strace_seconds" -v d="X11-unix/X$display_number]" 'index($0, d) { n++ } END { printf "%.1f", n / s }' "$work/strace-$1"
+  awk -v s="$strace_seconds" '/UNIX-STREAM/ && !/= -1/ { n++ } END { printf "%.1f", n / s }' "$work/strace-$1"
 }
-program_x=$(x_calls "$program_pid" "$program_display")
-reference_x=$(x_calls "$reference_pid" "$reference_display")
+program_x=$(x_calls "$program_pid")
+reference_x=$(x_calls "$reference_pid")
 
 median_of() { cut -d' ' -f"$2" "$work/$1" | median; }
 echo
@@ -159,7 +159,7 @@ printf "%-44s %-46s %s\n" "launch: cursor changes / other images first" \
 printf "%-44s %-46s %s\n" "resident memory, cursor size 24" "$program_memory_24" "$reference_memory"
 printf "%-44s %-46s %s\n" "resident memory, cursor size 96" "$program_memory_96" "$reference_memory"
 printf "%-44s %-46s %s\n" "idle over $idle_seconds s" "${idle_line[program]}" "${idle_line[reference]}"
-printf "%-44s %-46s %s\n" "idle: X connection system calls per second" "$program_x" "$reference_x"
+printf "%-44s %-46s %s\n" "idle: writes to the X connection per second" "$program_x" "$reference_x"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 stop "$program_pid"
 stop "$reference_pid"
