@@ -136,11 +136,16 @@ X11InputSources::~X11InputSources() {
         display_.removeHandler(token);
 }
 
+bool X11InputSources::hasEventsWaiting() const {
+    // Reads what has arrived without blocking (no request is sent): events not yet dispatched
+    // may change what is kept, so the server's own answer is asked for instead.
+    return XEventsQueued(display_.handle(), QueuedAfterReading) > 0;
+}
+
 std::optional<int> X11InputSources::readCurrentGroup() const {
     if (display_.isLost() || !display_.xkbEventType())
         return std::nullopt;
-    // Events waiting in the queue may change the group: the server's answer is the current one.
-    if (knownGroup_ && !display_.hasQueuedEvents())
+    if (knownGroup_ && !hasEventsWaiting())
         return knownGroup_;
     XkbStateRec state{};
     if (XkbGetState(display_.handle(), XkbUseCoreKbd, &state) != Success || display_.isLost())
@@ -152,7 +157,7 @@ std::optional<int> X11InputSources::readCurrentGroup() const {
 std::optional<std::vector<KeyboardGroup>> X11InputSources::readKeyboardGroups() const {
     if (display_.isLost() || !display_.xkbEventType())
         return std::nullopt;
-    if (knownGroups_ && !display_.hasQueuedEvents())
+    if (knownGroups_ && !hasEventsWaiting())
         return knownGroups_;
     const auto groupNames = readGroupNames(display_.handle());
     if (!groupNames || display_.isLost())

@@ -68,10 +68,12 @@ class X11InputSources final : public InputSources {
     // once per keymap: kept until a new keymap or new rules names are announced.
     std::optional<std::vector<KeyboardGroup>> readKeyboardGroups() const;
     // The keyboard's effective group; nothing when it cannot be read. Asked of the server once,
-    // then followed through the XKB state events (asked again while events wait in the queue).
+    // then followed through the XKB state events (asked again while events wait undispatched).
     std::optional<int> readCurrentGroup() const;
 
   private:
+    // Whether events have arrived that were not dispatched yet.
+    bool hasEventsWaiting() const;
     void onXkbEvent(XEvent& event);
     void onPropertyEvent(XEvent& event);
     void notifyObserver();
