@@ -2,7 +2,9 @@
 // Small file operations the portable code needs beyond std::filesystem.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,6 +65,16 @@ ReadResult read(const std::filesystem::path& path, std::size_t maxBytes = 64u <<
 
 // A few words for a log line: "not a regular file", "owned by another user", ...
 std::string describe(ReadProblem problem);
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The regular file at `path` open for reading as a C stream (for libraries that read one). The
+// open never blocks; nothing when nothing is there, it is not a regular file, or it cannot be
+// opened.
+OwnedFile openRegularFile(const std::filesystem::path& path);
 
 // The bytes of `read`, nothing when it was refused or failed.
 std::optional<std::vector<std::uint8_t>> readAll(const std::filesystem::path& path,

@@ -1,6 +1,7 @@
 #include "platform/linux/x11_cursor_theme.h"
 
 #include "platform/linux/x11_cursor_names.h"
+#include "platform/linux/x11_cursor_theme_files.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
@@ -18,10 +19,7 @@ namespace {
 constexpr double kPointsOfNominalSize = 24.0;
 const std::string kArrowName = "left_ptr";
 
-struct ImagesDeleter {
-    void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
-};
-using OwnedImages = std::unique_ptr<XcursorImages, ImagesDeleter>;
+using OwnedImages = OwnedThemeImages;
 
 struct XImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
@@ -50,9 +48,12 @@ class Scratch {
     GC gc_;
 };
 
+// The theme's file is found and opened here, not by Xcursor's own lookup, whose blocking open
+// would hang on a FIFO at a theme path.
 OwnedImages loadThemeImages(const DesktopCursorSettings& settings, const std::string& name) {
-    return OwnedImages(XcursorLibraryLoadImages(
-        name.c_str(), settings.theme.empty() ? nullptr : settings.theme.c_str(), settings.size));
+    static const std::vector<std::string> searchPath = cursorThemeSearchPath();
+    return loadThemeCursorImages(settings.theme.empty() ? "default" : settings.theme, name, settings.size,
+                                 searchPath);
 }
 
 struct XrmDeleter {

@@ -98,6 +98,18 @@ ReadResult read(const std::filesystem::path& path, std::size_t maxBytes, Trust t
     return result;
 }
 
+OwnedFile openRegularFile(const std::filesystem::path& path) {
+    Fd in;
+    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info {};
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    OwnedFile file(::fdopen(in.fd, "rb"));
+    if (file)
+        in.fd = -1; // the stream owns it now
+    return file;
+}
+
 std::string describe(ReadProblem problem) {
     switch (problem) {
     case ReadProblem::NoProblem:

@@ -8,6 +8,7 @@
 #include "capes/cursor_cape_store.h"
 #include "platform/linux/linux_preferences_store.h"
 #include "platform/linux/linux_user_defaults.h"
+#include "platform/linux/x11_cursor_theme_files.h"
 #include "platform/property_list.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/sim_fixture.h"
@@ -147,6 +148,14 @@ struct Reader {
 
 std::vector<Reader> readers() {
     return {
+        {"cursor theme file",
+         [](const StandardFolders& folders) {
+             return folders.home() / "icons" / "Hostile" / "cursors" / "left_ptr";
+         },
+         [](sim::SimPlatform& platform) {
+             const std::vector<std::string> searchPath{(platform.folders().home() / "icons").string()};
+             return !x11cursors::loadThemeCursorImages("Hostile", "left_ptr", 24, searchPath);
+         }},
         {"cape file",
          [](const StandardFolders& folders) {
              return *folders.applicationSupport() / "VavedozaveDavi" / "capes" /

@@ -1,0 +1,45 @@
+#pragma once
+// Finding a cursor theme's file for an X cursor name, as Xcursor finds it, without ever blocking:
+// each folder of the search path holds themes; a theme's cursor `name` is its file
+// "cursors/<name>"; a theme without it hands the question on to the themes its "index.theme"
+// names on its "Inherits=" line (the first such line in the search path), depth first and in
+// order; when no theme has it, the "default" theme is asked. Inheritance is followed a bounded
+// number of levels deep and each theme is asked once, so loops end. Every file is opened without
+// blocking and only a regular file is taken (a FIFO or a device at a theme path is passed over).
+
+#include "platform/files.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XcursorImages;
+
+namespace vd::x11cursors {
+
+struct ThemeImagesDeleter {
+    void operator()(_XcursorImages* images) const;
+};
+// Xcursor's images of one cursor file.
+using OwnedThemeImages = std::unique_ptr<_XcursorImages, ThemeImagesDeleter>;
+
+// Xcursor's search path for this process (XCURSOR_PATH, else its built-in folders), a leading
+// "~" replaced by the home folder.
+std::vector<std::string> cursorThemeSearchPath();
+
+// The themes an "index.theme" text inherits from, in order; nothing when it has no "Inherits"
+// line.
+std::optional<std::vector<std::string>> inheritedThemes(const std::string& indexText);
+
+// The file for `name` in `theme` (or what it inherits, then "default") under `searchPath`, open
+// for reading; nothing when no theme has a regular file for it. The "core" theme has no files.
+files::OwnedFile openThemeCursorFile(const std::string& theme, const std::string& name,
+                                     const std::vector<std::string>& searchPath);
+
+// The images of that file nearest to `size` pixels (every frame of an animation); nothing when
+// there is no such file or it is not a cursor file.
+OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
+                                       const std::vector<std::string>& searchPath);
+
+} // namespace vd::x11cursors
