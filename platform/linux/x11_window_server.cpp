@@ -603,7 +603,16 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
 void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& cursor) {
     cursor.lastReinstall = now();
     touchShown();
-    XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
+    // Another client's change by name also points our own cursor's id at its cursor: the
+    // decoration is made afresh, not changed to by that id.
+    const auto owner = nameOwners_.find(name);
+    const auto registration =
+        owner == nameOwners_.end() ? registrations_.end() : registrations_.find(owner->second);
+    const auto pixels = registration == registrations_.end() ? KeyedPixels{} : pixelsOf(registration->second);
+    if (pixels)
+        install(name, pixels, true, true);
+    else
+        XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
     checkRootDeviceCursor();
     display_.flush();
 }

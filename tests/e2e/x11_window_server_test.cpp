@@ -10,11 +10,13 @@
 #include "platform/linux/x11_window_server.h"
 #include "platform/sim/sim_window_server.h"
 #include "tests/e2e/screen_cursor.h"
+#include "tests/platform/x11_test_support.h"
 #include "tests/support/xvfb.h"
 
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -332,6 +334,27 @@ class X11WindowServerTest : public test::XvfbTest {
                 {gradient(static_cast<int>(width * ppp), static_cast<int>(height * ppp))}};
     }
 
+    // A window server whose host records its notices and delayed work, on a clock of the test's.
+    void useRecordingHost() {
+        X11WindowServer::Host host;
+        host.now = clock.function();
+        host.notice = [this](const std::string& line) { notices.push_back(line); };
+        host.after = [this](double delay, std::function<void()> work) {
+            delayed.emplace_back(delay, std::move(work));
+        };
+        windowServer.reset();
+        windowServer = std::make_unique<X11WindowServer>(*display, std::move(host));
+        connection = windowServer->mainConnectionID();
+    }
+    std::size_t noticesWith(const std::string& piece) const {
+        return static_cast<std::size_t>(
+            std::count_if(notices.begin(), notices.end(),
+                          [&](const std::string& line) { return line.find(piece) != std::string::npos; }));
+    }
+
+    test::ManualClock clock;
+    std::vector<std::string> notices;
+    std::vector<std::pair<double, std::function<void()>>> delayed;
     std::unique_ptr<X11Display> display;
     std::unique_ptr<X11Display> onlooker;
     std::unique_ptr<X11WindowServer> windowServer;
@@ -570,6 +593,82 @@ TEST_F(X11WindowServerTest, TheThemesOwnFramesRegisteredBackGiveEachNameItsOwnCu
     EXPECT_EQ(windowServer->installedFrameCount("watch"), static_cast<std::size_t>(adwaita("watch")));
     EXPECT_EQ(windowServer->installedFrameCount("wait"), static_cast<std::size_t>(adwaita("wait")));
     EXPECT_EQ(windowServer->installedFrameCount("hand1"), 1u);
+    XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
+}
+
+TEST_F(X11WindowServerTest,
+       AnotherClientInstallingUnderADecoratedNameIsAnsweredAtMostOnceASecondAndSaidOnce) {
+    useRecordingHost();
+    openClientWindow("xterm");
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.IBeam", true, true,
+                                                     badge(20, 30), seed),
+              0);
+    const auto decorated = seen();
+    // Another cursor tool puts its own cursor (a square) under the same name, as the window server
+    // does.
+    const Pixmap square = XCreatePixmap(look(), onlooker->rootWindow(), 16, 16, 1);
+    const GC gc = XCreateGC(look(), square, 0, nullptr);
+    XSetForeground(look(), gc, 1);
+    XFillRectangle(look(), square, gc, 0, 0, 16, 16);
+    XFreeGC(look(), gc);
+    XColor black{};
+    XColor white{};
+    white.red = white.green = white.blue = 0xffff;
+    const auto otherToolInstalls = [&] {
+        const Cursor own = XCreatePixmapCursor(look(), square, square, &black, &white, 8, 8);
+        XFixesSetCursorName(look(), own, "xterm");
+        XFixesChangeCursorByName(look(), own, "xterm");
+        XSync(look(), False);
+    };
+    otherToolInstalls();
+    EXPECT_TRUE(test::dispatchUntil(*display, [&] { return seen().samePicture(decorated); }))
+        << "the decoration is given again at once";
+
+    // Within the second: held back, said once, one re-install waiting for the second's end.
+    clock.now += 0.25;
+    otherToolInstalls();
+    EXPECT_TRUE(test::dispatchUntil(*display, [&] { return !delayed.empty(); }));
+    clock.now += 0.25;
+    otherToolInstalls();
+    display->syncAndCheckErrors();
+    display->dispatch();
+    EXPECT_FALSE(seen().samePicture(decorated));
+    ASSERT_EQ(delayed.size(), 1u);
+    EXPECT_NEAR(delayed.front().first, 0.75, 1e-9);
+    EXPECT_EQ(noticesWith("another client keeps installing its own cursor under \"xterm\""), 1u);
+
+    clock.now += 0.5;
+    delayed.front().second();
+    EXPECT_TRUE(seen().samePicture(decorated)) << "given again once the second is over";
+}
+
+TEST_F(X11WindowServerTest, NamesTheThemeShowsAsAnotherShapeAreLeftAloneAndSaidOnce) {
+    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
+    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(look(), False);
+    useRecordingHost();
+    std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
+        XcursorLibraryLoadImages("hand1", "Adwaita", 24), XcursorImagesDestroy);
+    if (!own)
+        GTEST_SKIP() << "the Adwaita cursor theme is not installed (scripts/setup.sh installs it)";
+    // Adwaita's hand1 is an open hand, not the pointing hand of its group.
+    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+    const Cursor clientHand1 = XcursorImagesLoadCursor(look(), own.get());
+    XFixesSetCursorName(look(), clientHand1, "hand1");
+    XDefineCursor(look(), clientWindow, clientHand1);
+    XMapWindow(look(), clientWindow);
+    pointAt(100, 100);
+    const auto before = seen();
+
+    for (const double width : {24.0, 26.0})
+        ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.cursor.13", true, true,
+                                                         badge(width, 24), seed),
+                  0);
+    EXPECT_TRUE(seen().samePicture(before)) << "hand1 keeps its own cursor";
+    EXPECT_EQ(noticesWith("left alone"), 1u);
+    EXPECT_EQ(noticesWith("\"hand1\""), 1u);
     XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
 }
 
