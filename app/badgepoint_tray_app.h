@@ -62,6 +62,11 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     // --- Self-healing ----------------------------------------------------------------------
     void scheduleStabilizationReapply(const InputLanguage& expectedLanguage, int attempt);
     void cancelStabilizationReapplies();
+    // The desktop's cursor theme or size changed: on the next turn of the loop, the baseline is
+    // captured again from the new theme and the current language applied afresh (several
+    // changes in one turn are followed once).
+    void onCursorThemeChanged();
+    void followCursorTheme();
     void startCursorSeedWatchdog();
     void handleCursorSeedWatchdogTick();
 
@@ -182,6 +187,7 @@ class BadgepointTrayApp final : public ApplicationDelegate {
     double watchdogSuppressedUntil_;
     static constexpr double watchdogReapplyCooldown = 1.0;
     std::vector<Scheduler::TaskId> stabilizationReapplyWorkItems_;
+    bool isCursorThemeFollowPending_ = false;
     const bool enableCursorSeedWatchdog_;
 
     // Wiring, not state of the cycle.

@@ -126,6 +126,7 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
             host.after = [](double delay, std::function<void()> work) {
                 vd::Platform::current().scheduler().scheduleOnce(delay, std::move(work));
             };
+            host.themeChanged = [] { vd::Platform::current().cursorThemeChanged(); };
             return std::make_unique<vd::X11WindowServer>(display, std::move(host));
         });
         if (desktop)

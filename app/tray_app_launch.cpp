@@ -46,6 +46,7 @@ void BadgepointTrayApp::applicationDidFinishLaunching() {
     AppLog::info("Input source observer installed: " + inputSources.selectionChangedNotificationName());
 
     startInputSourcePollingFallback();
+    platform_.setCursorThemeObserver(whileAlive([this] { onCursorThemeChanged(); }));
 
     if (enableCursorSeedWatchdog_)
         startCursorSeedWatchdog();
@@ -72,6 +73,7 @@ void BadgepointTrayApp::applicationWillTerminate() {
     AppLog::info("VavedozaveDavi terminating; restoring original cursors");
 
     platform_.inputSources().setSelectionChangedObserver({});
+    platform_.setCursorThemeObserver({});
 
     cancelTimer(inputSourcePollTimer_);
     cancelTimer(primaryLayoutReturnTimer_);

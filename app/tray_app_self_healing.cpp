@@ -1,9 +1,11 @@
 // Self-healing: stabilisation re-applies after an apply that did not show, and the cursor-seed
-// watchdog that re-applies when something else put a cursor back.
+// watchdog that re-applies when something else put a cursor back, and following a change of the
+// desktop's cursor theme.
 
 #include "app/app_log.h"
 #include "app/badgepoint_tray_app.h"
 #include "app/log_text.h"
+#include "capes/cursor_cape_store.h"
 
 namespace vd {
 
@@ -97,6 +99,31 @@ void BadgepointTrayApp::handleCursorSeedWatchdogTick() {
     isWatchdogReapplyInProgress_ = false;
 
     lastObservedCursorSeed_ = currentCursorSeed();
+}
+
+void BadgepointTrayApp::onCursorThemeChanged() {
+    // Not from inside the host's event handling: the capture below talks to the window server.
+    if (isCursorThemeFollowPending_)
+        return;
+    isCursorThemeFollowPending_ = true;
+    platform_.scheduler().scheduleOnce(0, whileAlive([this] {
+                                           isCursorThemeFollowPending_ = false;
+                                           followCursorTheme();
+                                       }));
+}
+
+void BadgepointTrayApp::followCursorTheme() {
+    if (!cursorController_)
+        return;
+    AppLog::info("Desktop cursor theme changed; capturing the baseline again");
+    cancelStabilizationReapplies();
+    // The old controller's delayed passes end with it; the new one captures the new theme's cursors.
+    cursorController_.reset();
+    cursorController_ = std::make_unique<SystemCursorController>(
+        runtime_, capeStore_ ? *capeStore_ : CursorCapeStore::shared());
+    // Decorations cached for the old theme and size are of no use any more.
+    cursorController_->invalidateCapeCache();
+    refreshStateAndApplyCursor(true, "cursor-theme-change");
 }
 
 } // namespace vd

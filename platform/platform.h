@@ -19,6 +19,8 @@
 #include "platform/updater.h"
 #include "platform/user_defaults.h"
 
+#include <functional>
+
 namespace vd {
 
 class Platform {
@@ -60,12 +62,26 @@ class Platform {
         return none;
     }
 
+    // The desktop's cursor theme or size changed, and the window server's cursors are now the
+    // new theme's: the host calls cursorThemeChanged(), which tells the observer set here (on
+    // the main thread, possibly from inside the host's event handling).
+    void setCursorThemeObserver(std::function<void()> observer) {
+        cursorThemeObserver_ = std::move(observer);
+    }
+    void cursorThemeChanged() {
+        if (cursorThemeObserver_)
+            cursorThemeObserver_();
+    }
+
     // The platform in use. Installing replaces it; the caller keeps ownership and must keep
     // it alive while it is installed. Using it before one is installed ends the process
     // with a message.
     static Platform& current();
     static bool isInstalled();
     static void install(Platform* platform);
+
+  private:
+    std::function<void()> cursorThemeObserver_;
 };
 
 } // namespace vd

@@ -191,5 +191,31 @@ TEST_F(WatchdogTest, WithoutSeedFunctionTheWatchdogDoesNothing) {
     EXPECT_FALSE(Peek::lastObservedCursorSeed(*app));
 }
 
+TEST_F(TrayAppTest, ACursorThemeChangeCapturesTheBaselineAgainAndReappliesOnce) {
+    launch();
+    // The desktop's new theme has a larger arrow.
+    auto larger = server.builtInCursors.at("com.apple.coregraphics.Arrow");
+    larger.size = {32, 32};
+    server.builtInCursors["com.apple.coregraphics.Arrow"] = larger;
+
+    platform.cursorThemeChanged();
+    platform.cursorThemeChanged();
+    EXPECT_EQ(count("Desktop cursor theme changed"), 0u) << "not from inside the host's event handling";
+    clock().advance(0.01);
+    EXPECT_EQ(count("Desktop cursor theme changed"), 1u);
+    EXPECT_EQ(count("Apply requested trigger=cursor-theme-change force=true"), 1u);
+
+    // What a restore puts back is the new theme's arrow.
+    app->restoreSystemCursors();
+    const auto arrow = server.cursorNamed("com.apple.coregraphics.Arrow");
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->size, larger.size);
+
+    app->applicationWillTerminate();
+    platform.cursorThemeChanged();
+    clock().advance(0.01);
+    EXPECT_EQ(count("Desktop cursor theme changed"), 1u) << "not followed after termination";
+}
+
 } // namespace
 } // namespace vd::test
