@@ -99,14 +99,13 @@ ReadResult read(const std::filesystem::path& path, std::size_t maxBytes, Trust t
 }
 
 OwnedFile openRegularFile(const std::filesystem::path& path) {
-    Fd in;
-    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    posix::Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!in || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    OwnedFile file(::fdopen(in.fd, "rb"));
+    OwnedFile file(::fdopen(in.get(), "rb"));
     if (file)
-        in.fd = -1; // the stream owns it now
+        in.release(); // the stream owns it now
     return file;
 }
 
