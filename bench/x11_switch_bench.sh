@@ -6,7 +6,10 @@
 #      first switch to each layout (SETTLE_SECONDS, default 3, after the launch), then repeats;
 #   2. idle CPU: the program's user+system CPU time over IDLE_SECONDS (default 20) of doing
 #      nothing, scaled to a minute;
-#   3. resident memory of the program (now and peak).
+#   3. resident memory of the program (now and peak);
+#   4. new client to decoration: the time from a new client's first cursor ("left_ptr" from the
+#      theme, as toolkits load it) on screen to the program's decorated cursor, over CLIENTS
+#      clients (default 20, one a second), beside the switch floor measured in 1a.
 #
 #     bash bench/x11_switch_bench.sh [build-dir]
 set -euo pipefail
@@ -78,6 +81,9 @@ awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
 
 # 3. Memory.
 grep -E '^(VmRSS|VmHWM)' "/proc/$child_pid/status" | awk '{ printf "%s %.1f MB\n", $1, $2 / 1024 }'
+
+# 4. A new client's first cursor to the decoration (the floor for comparison is 1a's).
+"$latency" new-client --clients "${CLIENTS:-20}" --label "new client to decoration" || true
 
 kill -TERM "$child_pid"
 wait "$child_pid" || true

@@ -9,8 +9,13 @@
 //         cursor has been still for 0.3 s, and it counts the switches whose first change was
 //         already the picture that stayed. With --ibus-engines it sets IBus's global engine
 //         to each in turn instead (over the bus named by IBUS_ADDRESS), timed from the call.
+//     x11_switch_latency new-client [--clients N] [--label TEXT]
+//         opens N new clients in turn, a second apart (a program may answer each cursor name at
+//         most once a second); each loads "left_ptr" from the cursor theme as toolkits do, names
+//         it, and shows it in a window under the pointer; for each, the time from that plain
+//         cursor appearing on screen to the next cursor on screen (a program's decoration)
 //
-// Both use $DISPLAY. Prints one summary line: count, median, 95th percentile and maximum in ms.
+// All use $DISPLAY. Each prints one summary line: count, median, 95th percentile and maximum in ms.
 
 // Qt first: Xlib's macros would break its headers.
 #include <QtDBus/QDBusConnection>
@@ -219,6 +224,69 @@ int runMeasure(int switches, int groups, const std::string& label, const std::ve
     return missed == 0 ? 0 : 1;
 }
 
+int runNewClients(int clients, const std::string& label) {
+    OwnedDisplay display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "x11_switch_latency: no display\n");
+        return 1;
+    }
+    Display* dpy = display.get();
+    int cursorEvent = 0;
+    int cursorError = 0;
+    if (!XFixesQueryExtension(dpy, &cursorEvent, &cursorError)) {
+        std::fprintf(stderr, "x11_switch_latency: no XFixes\n");
+        return 1;
+    }
+    XFixesSelectCursorInput(dpy, DefaultRootWindow(dpy), XFixesDisplayCursorNotifyMask);
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 500, 400);
+    XSync(dpy, False);
+    while (waitForCursorEvent(dpy, cursorEvent, 300)) {
+    }
+
+    std::vector<double> latencies;
+    int missed = 0;
+    for (int i = 0; i < clients; ++i) {
+        OwnedDisplay client(XOpenDisplay(nullptr));
+        if (!client)
+            return 1;
+        Display* c = client.get();
+        const Cursor cursor = XcursorLibraryLoadCursor(c, "left_ptr");
+        XFixesSetCursorName(c, cursor, "left_ptr");
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.cursor = cursor;
+        const Window window = XCreateWindow(c, DefaultRootWindow(c), 400, 300, 200, 200, 0, CopyFromParent,
+                                            InputOutput, CopyFromParent, CWOverrideRedirect | CWCursor,
+                                            &attributes);
+        XMapWindow(c, window);
+        XSync(c, False);
+        // The client's plain cursor shows first; the clock starts when the screen shows it.
+        if (!waitForCursorEvent(dpy, cursorEvent, 2000)) {
+            ++missed;
+            continue;
+        }
+        const auto shown = Clock::now();
+        if (waitForCursorEvent(dpy, cursorEvent, 1000))
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - shown).count());
+        else
+            ++missed;
+        while (waitForCursorEvent(dpy, cursorEvent, 1050)) {
+        }
+        XDestroyWindow(c, window);
+        XSync(c, False);
+        while (waitForCursorEvent(dpy, cursorEvent, 100)) {
+        }
+    }
+    if (latencies.empty()) {
+        std::printf("%s: no decoration seen for %d new clients\n", label.c_str(), clients);
+        return 1;
+    }
+    std::printf("%s: clients=%zu missed=%d median=%.2f ms p95=%.2f ms max=%.2f ms\n", label.c_str(),
+                latencies.size(), missed, percentile(latencies, 0.5), percentile(latencies, 0.95),
+                *std::max_element(latencies.begin(), latencies.end()));
+    return missed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,8 +318,20 @@ int main(int argc, char** argv) {
         return runMeasure(switches, engines.empty() ? groups : static_cast<int>(engines.size()), label,
                           engines);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "new-client") == 0) {
+        int clients = 20;
+        std::string label = "new client";
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--clients")
+                clients = std::max(1, std::atoi(argv[i + 1]));
+            else if (option == "--label")
+                label = argv[i + 1];
+        }
+        return runNewClients(clients, label);
+    }
     std::fprintf(stderr,
-                 "usage: x11_switch_latency reference | measure [--switches N] [--groups G] [--label TEXT] "
+                 "usage: x11_switch_latency reference | new-client [--clients N] [--label TEXT] | measure [--switches N] [--groups G] [--label TEXT] "
                  "[--ibus-engines A,B,...]\n");
     return 2;
 }
