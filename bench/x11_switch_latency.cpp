@@ -255,9 +255,9 @@ int runNewClients(int clients, const std::string& label) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.cursor = cursor;
-        const Window window = XCreateWindow(c, DefaultRootWindow(c), 400, 300, 200, 200, 0, CopyFromParent,
-                                            InputOutput, CopyFromParent, CWOverrideRedirect | CWCursor,
-                                            &attributes);
+        const Window window =
+            XCreateWindow(c, DefaultRootWindow(c), 400, 300, 200, 200, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWCursor, &attributes);
         XMapWindow(c, window);
         XSync(c, False);
         // The client's plain cursor shows first; the clock starts when the screen shows it.
@@ -330,8 +330,8 @@ int main(int argc, char** argv) {
         }
         return runNewClients(clients, label);
     }
-    std::fprintf(stderr,
-                 "usage: x11_switch_latency reference | new-client [--clients N] [--label TEXT] | measure [--switches N] [--groups G] [--label TEXT] "
-                 "[--ibus-engines A,B,...]\n");
+    std::fprintf(stderr, "usage: x11_switch_latency reference | new-client [--clients N] [--label TEXT] | "
+                         "measure [--switches N] [--groups G] [--label TEXT] "
+                         "[--ibus-engines A,B,...]\n");
     return 2;
 }

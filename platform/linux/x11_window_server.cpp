@@ -561,6 +561,8 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
     if (!isUsable_ || isLost() || nameOwners_.empty() || ourSerials_.count(serial) > 0)
         return;
     const std::string name = atomName(nameAtom);
+    if (name.empty())
+        sayIfUnnamedArrow(serial);
     const auto named = namedCursors_.find(name);
     if (named == namedCursors_.end() || !named->second.isDecoration || !named->second.cursor) {
         checkRootDeviceCursor();
@@ -598,6 +600,23 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
         return;
     }
     reinstallByName(name, cursor);
+}
+
+void X11WindowServer::sayIfUnnamedArrow(unsigned long serial) {
+    static const std::string key = "unnamed-arrow";
+    if (saidOnce_.count(key) > 0)
+        return;
+    const auto arrow = theme_.exact(kArrowName);
+    if (!arrow)
+        return;
+    const OwnedCursorImage image(XFixesGetCursorImage(display_.handle()));
+    if (!image || image->cursor_serial != serial ||
+        screenKey(image->width, image->height, image->xhot, image->yhot, image->pixels) !=
+            screenKeyOf(*arrow))
+        return;
+    sayOnce(key, "X11 cursors: a client shows the theme's arrow as a cursor without a name (a window manager "
+                 "that loads its cursors without naming them, as i3 does for its title bars and bar); a "
+                 "cursor without a name cannot be changed by name, so there the arrow stays plain");
 }
 
 void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& cursor) {

@@ -25,6 +25,8 @@
 //     the root window's own cursor for the desktop and every window that inherits it, and changes by name do
 //     not reach it) is seen when the pointer is over the root window, said once, and from then on given the
 //     root cursor as a device cursor too;
+//   - a cursor without a name that shows the theme's arrow (a window manager that does not
+//     name its cursors: i3's title bars and bar) cannot be reached by name: said once;
 //   - cursors that appear later under a decorated name (a client started afterwards loads
 //     "left_ptr" from the theme) are seen through XFixes cursor notify events when shown and
 //     given the decoration again by name, at most once a second per name (another client
@@ -233,6 +235,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     void checkRootDeviceCursor();
     void onCursorShown(unsigned long serial, unsigned long nameAtom, unsigned long requestSerial);
     void reinstallByName(const std::string& name, NamedCursor& cursor);
+    // Says once when the screen shows the theme's arrow as a cursor without a name (which no
+    // change by name reaches).
+    void sayIfUnnamedArrow(unsigned long serial);
     void onRootPropertyChanged(unsigned long atom);
     std::string atomName(unsigned long atom);
     // Our cursor carrying `name`: the one installed, else the theme's, named for the occasion.

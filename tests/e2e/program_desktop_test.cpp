@@ -4,7 +4,7 @@
 // inherits the default cursor wears the badge; a client's cursors loaded by every name of the
 // arrow, I-beam and hand are decorated where the theme shows that shape, also for a client
 // started after the launch; busy names are never decorated; after SIGTERM every name shows
-// exactly what it showed before the launch.
+// exactly what it showed before the launch. Under i3 only clients' named cursors can be reached.
 
 #include "platform/linux/x11_cursor_names.h"
 #include "tests/e2e/program_on_screen.h"
@@ -282,6 +282,49 @@ TEST_F(Xfwm4DesktopTest, EveryCursorIsBadgedAndGivenBack) {
     // xfwm4 reads its settings over a session bus.
     ASSERT_TRUE(startHelper("dbus-run-session", {"--", "xfwm4", "--compositor=off"}));
     runOnTheDesktop(false);
+}
+
+// i3 loads its own cursors (title bars, bar, the frames windows inherit from) without naming
+// them, so no change by name reaches them: the program says so once; clients' named cursors
+// still wear the badge and get their own back.
+class I3DesktopTest : public ProgramDesktopTest {};
+
+TEST_F(I3DesktopTest, NamedCursorsAreBadgedAndTheWindowManagersUnnamedArrowIsSaidOnce) {
+    const auto config = home / "i3.config";
+    std::ofstream(config) << "font pango:monospace 8\ndefault_border normal\n";
+    if (!startHelper("i3", {"-c", config.string()}))
+        GTEST_SKIP() << "i3 is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(waitForWindowManager());
+    openManagedWindow();
+    Client named = openNamedWindows(20);
+    std::map<std::string, CursorPicture> namesBefore;
+    for (const auto& [name, cell] : named.cells)
+        namesBefore[name] = at(cell);
+    pointAt(named.cells.at("left_ptr").first, named.cells.at("left_ptr").second);
+    auto program = launchUntilBadged();
+
+    pointAt(titleBar.first, titleBar.second);
+    const std::string line = "cursor without a name";
+    EXPECT_TRUE(waitForLogLine({line}, *program)) << program->output();
+    for (const char* name : {"xterm", "hand2"}) {
+        pointAt(named.cells.at(name).first, named.cells.at(name).second);
+        CursorPicture last;
+        EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return isBadged(p, namesBefore[name]); },
+                                  kSwitchTimeoutMs, &last))
+            << name << ": " << describe(last);
+    }
+    pointAt(titleBar.first, titleBar.second);
+    pointAt(inside.first, inside.second);
+
+    ASSERT_TRUE(program->signal(SIGTERM));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout)) << program->output();
+    const auto lines = logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(line) != std::string::npos; }),
+              1);
+    lookAgain();
+    for (const auto& [name, cell] : named.cells)
+        EXPECT_TRUE(at(cell).samePicture(namesBefore[name])) << name << " after SIGTERM";
 }
 
 } // namespace
