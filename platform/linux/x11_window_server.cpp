@@ -438,9 +438,10 @@ void X11WindowServer::detectRootCursor() {
     }
 }
 
-bool X11WindowServer::isOurPicture(std::uint64_t key) const {
-    return std::any_of(namedCursors_.begin(), namedCursors_.end(), [key](const auto& entry) {
-        return entry.second.cursor && entry.second.firstFrameKey == key;
+bool X11WindowServer::isOurPicture(std::uint64_t key, bool decorationsOnly) const {
+    return std::any_of(namedCursors_.begin(), namedCursors_.end(), [key, decorationsOnly](const auto& entry) {
+        return entry.second.cursor && entry.second.firstFrameKey == key &&
+               (entry.second.isDecoration || !decorationsOnly);
     });
 }
 
@@ -716,8 +717,10 @@ const X11WindowServer::ShownPicture* X11WindowServer::readShown() {
     lastSerial_ = shown_->serial;
     serialKnownAt_ = request;
     isShownStale_ = false;
-    // Our own picture: its cursor notify event needs no second look.
-    if (isOurPicture(shown_->key)) {
+    // One of our decorations: its cursor notify event needs no second look. Only a decoration
+    // counts: the theme's own picture installed under another name (a theme may give several
+    // names the arrow) is what a new client shows under a decorated name.
+    if (isOurPicture(shown_->key, true)) {
         if (ourSerials_.size() >= kOurSerialsKept)
             ourSerials_.clear();
         ourSerials_.insert(image->cursor_serial);

@@ -229,8 +229,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     void recordRoot(bool isGiven);
     void restoreRoot();
     bool isPointerOverRoot();
-    // Whether the screen shows one of the cursors this object installed.
-    bool isOurPicture(std::uint64_t key) const;
+    // Whether the screen shows one of the cursors this object installed (only decorations when
+    // `decorationsOnly`).
+    bool isOurPicture(std::uint64_t key, bool decorationsOnly = false) const;
     // Seen when the root shows something else than what it was given: a device cursor.
     void checkRootDeviceCursor();
     void onCursorShown(unsigned long serial, unsigned long nameAtom, unsigned long requestSerial);
