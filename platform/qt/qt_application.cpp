@@ -177,14 +177,16 @@ void QtApplication::runFor(double seconds) {
 void QtApplication::run() {
     if (terminating_)
         return;
-    if (delegate_)
-        delegate_->applicationDidFinishLaunching();
-    if (stopRequested_)
-        return;
+    // Before the launch: the launch already changes what the user has (the Accessibility
+    // values, the cursors), and the display's connection can break while it runs, which ends
+    // the process through exit() from inside the toolkit.
     static std::once_flag exitHandlerInstalled;
     std::call_once(exitHandlerInstalled, [] { std::atexit(&QtApplication::onProcessExit); });
     runningShell.store(this);
-    QCoreApplication::exec();
+    if (delegate_)
+        delegate_->applicationDidFinishLaunching();
+    if (!stopRequested_)
+        QCoreApplication::exec();
     QtApplication* self = this;
     runningShell.compare_exchange_strong(self, nullptr);
 }
