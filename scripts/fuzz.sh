@@ -22,10 +22,14 @@ bash scripts/setup.sh
 
 root="$(pwd)"
 build="$root/build-fuzz"
+# Full optimisation for the rate of inputs; line tables only, which is all a finding's stack
+# needs and compiles much faster than full debug information.
+optimise="-O2 -gline-tables-only -DNDEBUG"
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
   -DVD_BUILD_TESTS=OFF -DVD_BUILD_BENCHMARKS=OFF -DVD_BUILD_FUZZERS=ON >/dev/null
 
 if [ -n "${FUZZ_TARGETS:-}" ]; then

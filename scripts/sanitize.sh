@@ -32,8 +32,12 @@ root="$(pwd)"
 compilers=()
 if [ -n "${CXX:-}" ]; then compilers+=(-DCMAKE_CXX_COMPILER="$CXX"); fi
 if [ -n "${CC:-}" ]; then compilers+=(-DCMAKE_C_COMPILER="$CC"); fi
+# -O1 and line tables only: what the sanitizers' reports need (file and line of each frame), at
+# about two thirds of the compile time of -O2 -g on this two-core machine.
+optimise="-O1 -g1 -DNDEBUG"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
   -DVD_BUILD_TESTS=ON -DVD_BUILD_BENCHMARKS=OFF -DVD_BUILD_FUZZERS=OFF -DVD_BUILD_PACKAGE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"

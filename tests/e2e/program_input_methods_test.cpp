@@ -21,7 +21,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     framework = startFcitx5();
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
-    ASSERT_TRUE(command({"fcitx5-remote", "-s", "keyboard-us"}));
+    ASSERT_TRUE(selectFcitx5("keyboard-us"));
     writeSettings("fcitx5:keyboard-us", 4);
 
     auto program = launchUntilBadged();
@@ -30,7 +30,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
 
     // Fcitx5 announces nothing: the poll sees each switch; the X keymap never changed.
     const auto switchAndSee = [&](const char* inputMethod, const std::string& code) {
-        ASSERT_TRUE(command({"fcitx5-remote", "-s", inputMethod}));
+        ASSERT_TRUE(selectFcitx5(inputMethod));
         line = waitForApply(code, {"trigger=poll", std::string("newSource=fcitx5:") + inputMethod}, line,
                             *program);
         CursorPicture last;
@@ -56,7 +56,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     framework = startFcitx5();
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
-    ASSERT_TRUE(command({"fcitx5-remote", "-s", "hangul"}));
+    ASSERT_TRUE(selectFcitx5("hangul"));
     line = waitForApply("ko", {"newSource=fcitx5:hangul"}, line, *program);
     // Each change of service said once.
     EXPECT_EQ(occurrences(program->output(), "Input sources from XKB"), 1u) << program->output();

@@ -59,6 +59,17 @@ class ProgramSessionTest : public ProgramOnScreenTest {
         return daemon;
     }
 
+    // Selects `inputMethod` in Fcitx5 as a user's switch would, until Fcitx5 itself reports it:
+    // Fcitx5 takes its bus name before it has loaded its groups, and loading them puts every
+    // input context back on the group's first input method, so a switch sent during a start
+    // can be undone.
+    bool selectFcitx5(const std::string& inputMethod) {
+        return eventually([&] {
+            return command({"fcitx5-remote", "-s", inputMethod}) &&
+                   fcitx5CurrentInputMethod(bus->connection()) == inputMethod;
+        });
+    }
+
     std::unique_ptr<Daemon> startIBus() {
         auto daemon = Daemon::start("ibus-daemon", {"--panel=disable", "--xim"}, sessionEnvironment(),
                                     home / "ibus-output.txt");
