@@ -33,8 +33,10 @@ compilers=()
 if [ -n "${CXX:-}" ]; then compilers+=(-DCMAKE_CXX_COMPILER="$CXX"); fi
 if [ -n "${CC:-}" ]; then compilers+=(-DCMAKE_C_COMPILER="$CC"); fi
 # -O1 and line tables only: what the sanitizers' reports need (file and line of each frame), at
-# about two thirds of the compile time of -O2 -g on this two-core machine.
-optimise="-O1 -g1 -DNDEBUG"
+# about two thirds of the compile time of -O2 -g on this two-core machine. At -O1 g++ warns of
+# "maybe uninitialized" values it cannot follow through std::optional; the plain build at -O2
+# keeps that warning an error.
+optimise="-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
