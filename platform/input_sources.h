@@ -4,6 +4,7 @@
 
 #include "platform/property_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,18 +15,18 @@
 namespace vd {
 
 enum class InputSourceProperty {
-    InputSourceID,     // string
-    LocalizedName,     // string
-    Languages,         // array of strings, most relevant first
-    Category,          // string, see kKeyboardInputSourceCategory
-    IsSelectCapable,   // bool
-    IsEnabled,         // bool
+    InputSourceID,   // string
+    LocalizedName,   // string
+    Languages,       // array of strings, most relevant first
+    Category,        // string, see kKeyboardInputSourceCategory
+    IsSelectCapable, // bool
+    IsEnabled,       // bool
 };
 
 inline constexpr const char* kKeyboardInputSourceCategory = "TISCategoryKeyboardInputSource";
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Nothing when the source has no such property.
     virtual std::optional<plist::Value> property(InputSourceProperty key) const = 0;
@@ -35,8 +36,16 @@ using InputSourceRef = std::shared_ptr<const InputSource>;
 // Every listed property must equal the given value.
 using InputSourceFilter = std::vector<std::pair<InputSourceProperty, plist::Value>>;
 
+// Whether `source` has every property of `filter`, each with the value given there.
+inline bool matchesFilter(const InputSource& source, const InputSourceFilter& filter) {
+    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
+        const auto value = source.property(entry.first);
+        return value && *value == entry.second;
+    });
+}
+
 class InputSources {
-public:
+  public:
     virtual ~InputSources() = default;
 
     virtual InputSourceRef copyCurrentKeyboardInputSource() = 0;

@@ -1,12 +1,11 @@
 #include "platform/linux/fcitx5_input_sources.h"
 
 #include "platform/linux/dbus_call.h"
+#include "platform/linux/dbus_name_watch.h"
 #include "platform/linux/input_method_languages.h"
 #include "platform/linux/x11_input_sources.h"
 
 #include <QtDBus/QDBusArgument>
-#include <QtDBus/QDBusConnectionInterface>
-#include <QtDBus/QDBusServiceWatcher>
 
 #include <algorithm>
 
@@ -17,13 +16,6 @@ namespace {
 constexpr const char* kPath = "/controller";
 constexpr const char* kInterface = "org.fcitx.Fcitx.Controller1";
 constexpr const char* kKeyboardPrefix = "keyboard-";
-
-bool matches(const InputSource& source, const InputSourceFilter& filter) {
-    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
-        const auto value = source.property(entry.first);
-        return value && *value == entry.second;
-    });
-}
 
 // "keyboard-de-nodeadkeys" -> "de", "nodeadkeys"; nothing for an input method that is not a
 // keyboard layout.
@@ -44,17 +36,15 @@ Fcitx5InputSources::Fcitx5InputSources(QDBusConnection bus, const KeyboardLayout
     : bus_(std::move(bus)), registry_(registry), codes_(codes), timeoutMs_(timeoutMs) {
     if (!bus_.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kServiceName), bus_,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
-    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
-                     [this](const QString&, const QString&, const QString& newOwner) {
-                         isRegistered_ = !newOwner.isEmpty();
-                         inputMethods_.clear(); // a new Fcitx5 may have other input methods
-                         if (availabilityObserver_)
-                             availabilityObserver_();
-                     });
-    if (QDBusConnectionInterface* daemon = bus_.interface())
-        isRegistered_ = daemon->isServiceRegistered(QString::fromLatin1(kServiceName)).value();
+    name_ = std::make_unique<DBusNameWatch>(bus_, QString::fromLatin1(kServiceName), [this] {
+        inputMethods_.clear(); // a new Fcitx5 may have other input methods
+        if (availabilityObserver_)
+            availabilityObserver_();
+    });
+}
+
+bool Fcitx5InputSources::isAvailable() {
+    return name_ && name_->hasOwner();
 }
 
 Fcitx5InputSources::~Fcitx5InputSources() = default;
@@ -151,7 +141,7 @@ Fcitx5InputSources::createInputSourceList(const InputSourceFilter& filter, bool)
     std::vector<InputSourceRef> sources;
     for (const auto& name : names) {
         auto source = std::make_shared<X11InputSource>(sourceOf(name), true);
-        if (matches(*source, filter))
+        if (matchesFilter(*source, filter))
             sources.push_back(std::move(source));
     }
     return sources;

@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 
-class QDBusServiceWatcher;
-
 namespace vd {
+
+class DBusNameWatch;
 
 class Fcitx5InputSources final : public InputSourceService {
   public:
@@ -42,7 +42,7 @@ class Fcitx5InputSources final : public InputSourceService {
     Fcitx5InputSources& operator=(const Fcitx5InputSources&) = delete;
 
     std::string serviceName() const override { return "Fcitx5"; }
-    bool isAvailable() override { return isRegistered_; }
+    bool isAvailable() override;
     void setAvailabilityObserver(std::function<void()> observer) override {
         availabilityObserver_ = std::move(observer);
     }
@@ -74,8 +74,7 @@ class Fcitx5InputSources final : public InputSourceService {
     const KeyboardLayoutRegistry& registry_;
     const IsoLanguageCodes& codes_;
     int timeoutMs_;
-    std::unique_ptr<QDBusServiceWatcher> watcher_;
-    bool isRegistered_ = false;
+    std::unique_ptr<DBusNameWatch> name_;
     std::map<std::string, InputMethod> inputMethods_;
     std::function<void()> availabilityObserver_;
     std::function<void()> observer_;

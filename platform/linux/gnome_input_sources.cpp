@@ -1,13 +1,11 @@
 #include "platform/linux/gnome_input_sources.h"
 
 #include "platform/linux/command_output.h"
+#include "platform/linux/dbus_name_watch.h"
 #include "platform/linux/dbus_signal_relay.h"
 #include "platform/linux/input_method_languages.h"
 #include "platform/linux/x11_input_sources.h"
 #include "platform/utf8.h"
-
-#include <QtDBus/QDBusConnectionInterface>
-#include <QtDBus/QDBusServiceWatcher>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,13 +19,6 @@ constexpr const char* kShellService = "org.gnome.Shell";
 constexpr const char* kSettingsWriterPath = "/ca/desrt/dconf/Writer/user";
 constexpr const char* kSettingsWriterInterface = "ca.desrt.dconf.Writer";
 constexpr const char* kIBusPrefix = "ibus:";
-
-bool matches(const InputSource& source, const InputSourceFilter& filter) {
-    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
-        const auto value = source.property(entry.first);
-        return value && *value == entry.second;
-    });
-}
 
 // Reads the printed forms of GLib's variant text format that an a(ss) value takes.
 class VariantText {
@@ -175,20 +166,14 @@ GnomeInputSources::GnomeInputSources(X11InputSources& keyboard, InputSources* in
       readSettings_(std::move(readSettings)), report_(std::move(report)), registry_(registry), codes_(codes) {
     if (!bus.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kShellService), bus,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
-    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
-                     [this](const QString&, const QString&, const QString& newOwner) {
-                         isShellOnBus_ = !newOwner.isEmpty();
-                         isStale_ = true;
-                         if (availabilityObserver_)
-                             availabilityObserver_();
-                     });
+    shell_ = std::make_unique<DBusNameWatch>(bus, QString::fromLatin1(kShellService), [this] {
+        isStale_ = true;
+        if (availabilityObserver_)
+            availabilityObserver_();
+    });
     settingsChanged_ = std::make_unique<DBusSignalRelay>(
         bus, QString::fromLatin1(kSettingsWriterPath), QString::fromLatin1(kSettingsWriterInterface),
         QStringLiteral("Notify"), [this] { isStale_ = true; });
-    if (QDBusConnectionInterface* daemon = bus.interface())
-        isShellOnBus_ = daemon->isServiceRegistered(QString::fromLatin1(kShellService)).value();
 }
 
 GnomeInputSources::~GnomeInputSources() = default;
@@ -200,7 +185,7 @@ GnomeInputSources::ReadSettings GnomeInputSources::settingsTool(int timeoutMs) {
 }
 
 bool GnomeInputSources::isAvailable() {
-    const bool isGnome = isGnomeSession_ || isShellOnBus_;
+    const bool isGnome = isGnomeSession_ || (shell_ && shell_->hasOwner());
     if (isGnome && !hasReported_) {
         hasReported_ = true;
         if (report_)
@@ -298,7 +283,7 @@ GnomeInputSources::createInputSourceList(const InputSourceFilter& filter, bool) 
     std::vector<InputSourceRef> result;
     for (const KeyboardGroup& source : shown) {
         auto ref = std::make_shared<X11InputSource>(source, true, false);
-        if (matches(*ref, filter))
+        if (matchesFilter(*ref, filter))
             result.push_back(std::move(ref));
     }
     return result;

@@ -28,10 +28,9 @@
 #include <string_view>
 #include <vector>
 
-class QDBusServiceWatcher;
-
 namespace vd {
 
+class DBusNameWatch;
 class DBusSignalRelay;
 class X11InputSources;
 
@@ -98,9 +97,8 @@ class GnomeInputSources final : public InputSourceService {
     Report report_;
     const KeyboardLayoutRegistry& registry_;
     const IsoLanguageCodes& codes_;
-    std::unique_ptr<QDBusServiceWatcher> watcher_;
+    std::unique_ptr<DBusNameWatch> shell_;
     std::unique_ptr<DBusSignalRelay> settingsChanged_;
-    bool isShellOnBus_ = false;
     bool hasReported_ = false;
     std::optional<std::vector<KeyboardGroup>> sources_;
     std::vector<std::string> keymapAtRead_;

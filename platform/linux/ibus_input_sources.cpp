@@ -34,13 +34,6 @@ std::optional<std::string> readText(const std::filesystem::path& path) {
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
-bool matches(const InputSource& source, const InputSourceFilter& filter) {
-    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
-        const auto value = source.property(entry.first);
-        return value && *value == entry.second;
-    });
-}
-
 KeyboardGroup unknownEngine() {
     return KeyboardGroup{
         -1, std::string(IBusInputSources::kIdentifierPrefix) + "unknown", "Unknown", {"unknown"}};
@@ -247,7 +240,7 @@ IBusInputSources::createInputSourceList(const InputSourceFilter& filter, bool) {
     std::vector<InputSourceRef> sources;
     for (const auto& engine : engines) {
         auto source = std::make_shared<X11InputSource>(engine, true);
-        if (matches(*source, filter))
+        if (matchesFilter(*source, filter))
             sources.push_back(std::move(source));
     }
     return sources;

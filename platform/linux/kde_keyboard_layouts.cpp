@@ -1,12 +1,11 @@
 #include "platform/linux/kde_keyboard_layouts.h"
 
 #include "platform/linux/dbus_call.h"
+#include "platform/linux/dbus_name_watch.h"
 #include "platform/linux/dbus_signal_relay.h"
 #include "platform/linux/x11_input_sources.h"
 
 #include <QtDBus/QDBusArgument>
-#include <QtDBus/QDBusConnectionInterface>
-#include <QtDBus/QDBusServiceWatcher>
 
 #include <algorithm>
 
@@ -16,13 +15,6 @@ namespace {
 
 constexpr const char* kPath = "/Layouts";
 constexpr const char* kInterface = "org.kde.KeyboardLayouts";
-
-bool matches(const InputSource& source, const InputSourceFilter& filter) {
-    return std::all_of(filter.begin(), filter.end(), [&](const auto& entry) {
-        const auto value = source.property(entry.first);
-        return value && *value == entry.second;
-    });
-}
 
 KeyboardGroup unknownLayout() {
     return KeyboardGroup{-1, "xkb:unknown", "Unknown", {kUnknownLanguage}};
@@ -51,23 +43,21 @@ KdeKeyboardLayouts::KdeKeyboardLayouts(QDBusConnection bus, const KeyboardLayout
     : bus_(std::move(bus)), registry_(registry), codes_(codes), timeoutMs_(timeoutMs) {
     if (!bus_.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kServiceName), bus_,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
-    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
-                     [this](const QString&, const QString&, const QString& newOwner) {
-                         isRegistered_ = !newOwner.isEmpty();
-                         forget(); // a new daemon may have another list
-                         if (availabilityObserver_)
-                             availabilityObserver_();
-                     });
+    name_ = std::make_unique<DBusNameWatch>(bus_, QString::fromLatin1(kServiceName), [this] {
+        forget(); // a new daemon may have another list
+        if (availabilityObserver_)
+            availabilityObserver_();
+    });
     layoutChanged_ =
         std::make_unique<DBusSignalRelay>(bus_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
                                           QStringLiteral("layoutChanged"), [this] { onChanged(false); });
     layoutListChanged_ =
         std::make_unique<DBusSignalRelay>(bus_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
                                           QStringLiteral("layoutListChanged"), [this] { onChanged(true); });
-    if (QDBusConnectionInterface* daemon = bus_.interface())
-        isRegistered_ = daemon->isServiceRegistered(QString::fromLatin1(kServiceName)).value();
+}
+
+bool KdeKeyboardLayouts::isAvailable() {
+    return name_ && name_->hasOwner();
 }
 
 KdeKeyboardLayouts::~KdeKeyboardLayouts() = default;
@@ -149,7 +139,7 @@ std::optional<long long> KdeKeyboardLayouts::readCurrentIndex() {
 }
 
 InputSourceRef KdeKeyboardLayouts::copyCurrentKeyboardInputSource() {
-    if (!isRegistered_)
+    if (!isAvailable())
         return nullptr;
     if (!current_) {
         const auto index = readCurrentIndex();
@@ -167,13 +157,13 @@ InputSourceRef KdeKeyboardLayouts::copyCurrentKeyboardInputSource() {
 
 std::optional<std::vector<InputSourceRef>>
 KdeKeyboardLayouts::createInputSourceList(const InputSourceFilter& filter, bool) {
-    const auto* list = isRegistered_ ? layouts() : nullptr;
+    const auto* list = isAvailable() ? layouts() : nullptr;
     if (!list)
         return std::nullopt;
     std::vector<InputSourceRef> sources;
     for (const KeyboardGroup& layout : *list) {
         auto source = std::make_shared<X11InputSource>(layout, true);
-        if (matches(*source, filter))
+        if (matchesFilter(*source, filter))
             sources.push_back(std::move(source));
     }
     return sources;
@@ -186,7 +176,7 @@ std::int32_t KdeKeyboardLayouts::selectInputSource(const InputSourceRef& source)
         return kStatusUnknownSource;
     // The index in the list as it is now: the list may have changed since the source was listed.
     layouts_.reset();
-    const auto* list = isRegistered_ ? layouts() : nullptr;
+    const auto* list = isAvailable() ? layouts() : nullptr;
     if (!list)
         return kStatusCallFailed;
     const auto found = std::find_if(list->begin(), list->end(),

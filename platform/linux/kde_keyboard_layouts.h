@@ -29,10 +29,9 @@
 #include <utility>
 #include <vector>
 
-class QDBusServiceWatcher;
-
 namespace vd {
 
+class DBusNameWatch;
 class DBusSignalRelay;
 
 // One entry of the daemon's list as it gave it.
@@ -61,7 +60,7 @@ class KdeKeyboardLayouts final : public InputSourceService {
     KdeKeyboardLayouts& operator=(const KdeKeyboardLayouts&) = delete;
 
     std::string serviceName() const override { return "KDE"; }
-    bool isAvailable() override { return isRegistered_; }
+    bool isAvailable() override;
     void setAvailabilityObserver(std::function<void()> observer) override {
         availabilityObserver_ = std::move(observer);
     }
@@ -90,10 +89,9 @@ class KdeKeyboardLayouts final : public InputSourceService {
     const KeyboardLayoutRegistry& registry_;
     const IsoLanguageCodes& codes_;
     int timeoutMs_;
-    std::unique_ptr<QDBusServiceWatcher> watcher_;
+    std::unique_ptr<DBusNameWatch> name_;
     std::unique_ptr<DBusSignalRelay> layoutChanged_;
     std::unique_ptr<DBusSignalRelay> layoutListChanged_;
-    bool isRegistered_ = false;
     std::optional<std::vector<KeyboardGroup>> layouts_;
     std::optional<KeyboardGroup> current_;
     std::function<void()> availabilityObserver_;

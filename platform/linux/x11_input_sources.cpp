@@ -71,15 +71,6 @@ std::optional<std::vector<std::string>> readGroupNames(Display* display) {
     return names;
 }
 
-bool matches(const InputSource& source, const InputSourceFilter& filter) {
-    for (const auto& [key, wanted] : filter) {
-        const auto value = source.property(key);
-        if (!value || !(*value == wanted))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 X11InputSource::X11InputSource(const KeyboardGroup& group, bool isEnabled,
@@ -187,7 +178,7 @@ X11InputSources::createInputSourceList(const InputSourceFilter& filter, bool inc
     std::vector<InputSourceRef> sources;
     for (const auto& group : *groups) {
         auto source = std::make_shared<X11InputSource>(group, true);
-        if (matches(*source, filter))
+        if (matchesFilter(*source, filter))
             sources.push_back(std::move(source));
     }
     if (includeAllInstalled) {
@@ -199,7 +190,7 @@ X11InputSources::createInputSourceList(const InputSourceFilter& filter, bool inc
             if (isInKeymap)
                 continue;
             auto source = std::make_shared<X11InputSource>(layout, false);
-            if (matches(*source, filter))
+            if (matchesFilter(*source, filter))
                 sources.push_back(std::move(source));
         }
     }

@@ -15,7 +15,8 @@ std::optional<plist::Value> SimUserDefaults::object(const std::string& key) cons
     return it->second;
 }
 
-std::optional<plist::Value> SimPreferencesStore::copyAppValue(const std::string& key, const std::string& domain) {
+std::optional<plist::Value> SimPreferencesStore::copyAppValue(const std::string& key,
+                                                              const std::string& domain) {
     const auto d = domains.find(domain);
     if (d == domains.end())
         return std::nullopt;
@@ -67,8 +68,9 @@ std::optional<plist::Value> SimInputSource::property(InputSourceProperty key) co
     return it->second;
 }
 
-std::shared_ptr<SimInputSource> SimInputSources::addKeyboardLayout(const std::string& id, const std::string& name,
-                                                                   const std::vector<std::string>& languages) {
+std::shared_ptr<SimInputSource>
+SimInputSources::addKeyboardLayout(const std::string& id, const std::string& name,
+                                   const std::vector<std::string>& languages) {
     plist::Array langs;
     for (const auto& l : languages)
         langs.emplace_back(l);
@@ -99,8 +101,8 @@ bool SimInputSources::switchTo(const std::string& id, bool notifyObserver) {
     return false;
 }
 
-std::optional<std::vector<InputSourceRef>> SimInputSources::createInputSourceList(const InputSourceFilter& filter,
-                                                                                  bool includeAllInstalled) {
+std::optional<std::vector<InputSourceRef>>
+SimInputSources::createInputSourceList(const InputSourceFilter& filter, bool includeAllInstalled) {
     if (listFails)
         return std::nullopt;
     std::vector<InputSourceRef> out;
@@ -110,15 +112,7 @@ std::optional<std::vector<InputSourceRef>> SimInputSources::createInputSourceLis
             if (!enabled || !enabled->asBool() || !*enabled->asBool())
                 continue;
         }
-        bool matches = true;
-        for (const auto& [key, wanted] : filter) {
-            const auto v = s->property(key);
-            if (!v || !(*v == wanted)) {
-                matches = false;
-                break;
-            }
-        }
-        if (matches)
+        if (matchesFilter(*s, filter))
             out.push_back(s);
     }
     return out;
