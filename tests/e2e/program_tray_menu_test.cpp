@@ -23,19 +23,7 @@ constexpr Theme kSecondTheme{"DMZ-White", 48};
 
 // The first frame of `theme`'s cursor `name`; nothing when it has none.
 std::optional<CursorPicture> themePicture(const Theme& theme, const std::string& name) {
-    std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
-        XcursorLibraryLoadImages(name.c_str(), theme.name, theme.size), XcursorImagesDestroy);
-    if (!images || images->nimage < 1)
-        return std::nullopt;
-    const XcursorImage& first = *images->images[0];
-    CursorPicture picture{static_cast<int>(first.width),
-                          static_cast<int>(first.height),
-                          static_cast<int>(first.xhot),
-                          static_cast<int>(first.yhot),
-                          0,
-                          {}};
-    picture.pixels.assign(first.pixels, first.pixels + first.width * first.height);
-    return picture;
+    return themeCursor(theme.name, theme.size, name);
 }
 
 // Checks `condition` every 20 ms (what it looks at sends no event) until it holds or the bound passes.

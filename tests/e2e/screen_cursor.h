@@ -54,12 +54,10 @@ inline std::optional<CursorPicture> screenCursor(Display* display) {
     return picture;
 }
 
-// The first frame of the theme's cursor `name` at the display's cursor size; nothing when the
-// theme has none (no cursor theme installed).
-inline std::optional<CursorPicture> themeCursor(Display* display, const std::string& name) {
+// The first frame of cursor `name` of `theme` at `size`; nothing when the theme has none.
+inline std::optional<CursorPicture> themeCursor(const char* theme, int size, const std::string& name) {
     std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
-        XcursorLibraryLoadImages(name.c_str(), XcursorGetTheme(display), XcursorGetDefaultSize(display)),
-        XcursorImagesDestroy);
+        XcursorLibraryLoadImages(name.c_str(), theme, size), XcursorImagesDestroy);
     if (!images || images->nimage < 1)
         return std::nullopt;
     const XcursorImage& first = *images->images[0];
@@ -71,6 +69,11 @@ inline std::optional<CursorPicture> themeCursor(Display* display, const std::str
                           {}};
     picture.pixels.assign(first.pixels, first.pixels + first.width * first.height);
     return picture;
+}
+
+// The same at the display's cursor theme and size (nothing when no cursor theme is installed).
+inline std::optional<CursorPicture> themeCursor(Display* display, const std::string& name) {
+    return themeCursor(XcursorGetTheme(display), XcursorGetDefaultSize(display), name);
 }
 
 } // namespace vd::test
