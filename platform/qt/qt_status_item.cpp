@@ -46,7 +46,11 @@ QtStatusItem::~QtStatusItem() {
 }
 
 void QtStatusItem::setTitle(const std::string& title) {
+    // The poll sets the same title four times a second: the toolkit hears only of a new one.
+    if (title == title_ && hasTitle_)
+        return;
     title_ = title;
+    hasTitle_ = true;
     if (tray_)
         tray_->setToolTip(QString::fromStdString(title));
 }

@@ -52,6 +52,7 @@ class QtStatusItem final : public StatusItem {
     std::unique_ptr<QSystemTrayIcon> tray_;
     QMenu* menu_ = nullptr; // owned; deleted on a later turn when replaced
     std::string title_;
+    bool hasTitle_ = false;
     int iconChanges_ = 0;
 };
 
