@@ -1,4 +1,4 @@
-// Launch figures on an X display (not a test; bench/x11_app_bench.sh runs it):
+// Launch figures on an X display (not a test; bench/x11_switch_bench.sh runs it):
 //
 //     x11_launch_watch reference-tray
 //         a minimal Qt tray application: a tray icon, and on its first turn of the event loop
