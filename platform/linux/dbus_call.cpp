@@ -12,6 +12,7 @@ std::optional<QList<QVariant>> call(QDBusConnection& bus, const QString& service
         return std::nullopt;
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
+    message.setAutoStartService(false);
     const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;

@@ -13,7 +13,8 @@
 namespace vd::dbus {
 
 // The reply's arguments; nothing when the call failed (an error reply, no reply in time, no
-// connection).
+// connection, or no one owning `service`). A call never starts the service: the program asks
+// the services the user runs, and a framework the user stopped stays stopped.
 std::optional<QList<QVariant>> call(QDBusConnection& bus, const QString& service, const QString& path,
                                     const QString& interface, const QString& method,
                                     const QList<QVariant>& arguments, int timeoutMs);

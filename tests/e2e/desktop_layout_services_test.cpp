@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/linux/dbus_call.h"
 #include "platform/linux/fcitx5_input_sources.h"
 #include "platform/linux/kde_keyboard_layouts.h"
 #include "tests/e2e/program_session.h"
@@ -69,6 +70,35 @@ class DesktopServiceTest : public ::testing::Test {
     std::unique_ptr<SessionBus> bus;
     std::vector<std::unique_ptr<ServiceStandIn>> standIns;
 };
+
+// The packages of input-method frameworks let the bus start them on demand. The program's calls
+// never do: a framework the user stopped stays stopped, even when a poll asks before the program
+// has heard that it went.
+TEST_F(DesktopServiceTest, CallsNeverStartAServiceTheBusCouldStart) {
+    bus.reset();
+    const auto data = folder / "data";
+    const auto started = folder / "started";
+    std::filesystem::create_directories(data / "dbus-1" / "services");
+    std::ofstream(data / "dbus-1" / "services" / "vd.test.OnDemand.service")
+        << "[D-BUS Service]\nName=vd.test.OnDemand\nExec=/usr/bin/touch " << started.string() << "\n";
+    std::string problem;
+    bus = SessionBus::start(folder, problem, {"XDG_DATA_HOME=" + data.string()});
+    ASSERT_TRUE(bus) << problem;
+    QDBusConnection connection = bus->connection();
+    const auto ping = [&] {
+        return QDBusMessage::createMethodCall(QStringLiteral("vd.test.OnDemand"), QStringLiteral("/"),
+                                              QStringLiteral("vd.test.OnDemand"), QStringLiteral("Ping"));
+    };
+
+    EXPECT_FALSE(dbus::call(connection, QStringLiteral("vd.test.OnDemand"), QStringLiteral("/"),
+                            QStringLiteral("vd.test.OnDemand"), QStringLiteral("Ping"), {}, 2000));
+    // A started service is answered for only once the bus has seen it run and end.
+    EXPECT_FALSE(std::filesystem::exists(started)) << "the program's call started the service";
+
+    // The bus does start it for a call that lets it, so the check above means something.
+    connection.call(ping(), QDBus::Block, 2000);
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(started); }, 5000));
+}
 
 // The daemon's list in both forms it is known in (the variant second, or only in the long
 // name), each switch told by its signal, and selection through setLayout.

@@ -164,7 +164,10 @@ inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 2
 // A private session bus, with a connection of the test's own to it.
 class SessionBus {
   public:
-    static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder, std::string& problem) {
+    // `environment` is the bus daemon's (XDG_DATA_HOME names where it finds the services it can
+    // start, for example).
+    static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder, std::string& problem,
+                                             const std::vector<std::string>& environment = {}) {
         if (!XvfbServer::isInstalled("dbus-daemon")) {
             problem = "dbus-daemon is not installed (scripts/setup.sh installs dbus)";
             return nullptr;
@@ -174,8 +177,8 @@ class SessionBus {
             problem = "no pipe";
             return nullptr;
         }
-        auto daemon = Daemon::start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, {},
-                                    folder / "dbus-daemon.txt", pipeFds[1]);
+        auto daemon = Daemon::start("dbus-daemon", {"--session", "--nofork", "--print-address=1"},
+                                    environment, folder / "dbus-daemon.txt", pipeFds[1]);
         ::close(pipeFds[1]);
         std::string address;
         char c = 0;

@@ -64,10 +64,17 @@ class ProgramSessionTest : public ProgramOnScreenTest {
     // input context back on the group's first input method, so a switch sent during a start
     // can be undone.
     bool selectFcitx5(const std::string& inputMethod) {
-        return eventually([&] {
-            return command({"fcitx5-remote", "-s", inputMethod}) &&
-                   fcitx5CurrentInputMethod(bus->connection()) == inputMethod;
+        std::string reported;
+        const bool selected = eventually([&] {
+            if (!command({"fcitx5-remote", "-s", inputMethod}))
+                return false;
+            reported = fcitx5CurrentInputMethod(bus->connection());
+            return reported == inputMethod;
         });
+        EXPECT_TRUE(selected) << "Fcitx5 reports \"" << reported << "\" after selecting " << inputMethod
+                              << "; its output:\n"
+                              << (framework ? framework->output() : std::string());
+        return selected;
     }
 
     std::unique_ptr<Daemon> startIBus() {
