@@ -37,6 +37,8 @@
 #include <X11/extensions/Xrender.h>
 #include <X11/extensions/record.h>
 
+#include "bench/x11_screen_cursor.h"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -374,21 +376,6 @@ class TrafficRecorder {
     std::atomic<std::uint64_t> cursorsCreated_{0};
 };
 
-std::uint64_t screenHash(Display* dpy, unsigned long* serial) {
-    std::unique_ptr<XFixesCursorImage, int (*)(void*)> image(XFixesGetCursorImage(dpy), XFree);
-    if (!image)
-        return 0;
-    if (serial)
-        *serial = image->cursor_serial;
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
-        hash ^= static_cast<std::uint32_t>(image->pixels[i]);
-        hash *= 0x100000001b3ull;
-    }
-    return hash ^ (static_cast<std::uint64_t>(image->width) << 48) ^
-           (static_cast<std::uint64_t>(image->height) << 32);
-}
-
 enum class Kind { FirstSwitch, FirstReturn, Repeat, RepeatWithKeymapLoad };
 
 struct Measured {
@@ -431,7 +418,7 @@ class SwitchedDisplay {
         XSync(dpy, False);
         while (waitForCursorEvent(kSettleMillis)) {
         }
-        shownImage_ = screenHash(dpy, nullptr);
+        shownImage_ = vd::bench::screenHash(dpy);
         imageOf_[0] = shownImage_;
         return true;
     }
@@ -458,7 +445,7 @@ class SwitchedDisplay {
         int timeout = kFirstChangeTimeoutMillis;
         while (waitForCursorEvent(timeout)) {
             const double millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            changes.push_back({millis, screenHash(dpy, nullptr)});
+            changes.push_back({millis, vd::bench::screenHash(dpy)});
             timeout = kSettleMillis;
         }
         Measured result;
@@ -542,22 +529,7 @@ class SwitchedDisplay {
     }
 
     bool waitForCursorEvent(int timeoutMillis) {
-        Display* dpy = display_.get();
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMillis);
-        while (true) {
-            while (XPending(dpy) > 0) {
-                XEvent event;
-                XNextEvent(dpy, &event);
-                if (event.type == cursorEvent_ + XFixesCursorNotify)
-                    return true;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd entry{ConnectionNumber(dpy), POLLIN, 0};
-            ::poll(&entry, 1, static_cast<int>(left));
-        }
+        return vd::bench::waitForCursorEvent(display_.get(), cursorEvent_, timeoutMillis);
     }
 
     std::string name_;

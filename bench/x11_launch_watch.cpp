@@ -26,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "bench/x11_screen_cursor.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,6 +44,8 @@
 #include <vector>
 
 namespace {
+
+using vd::bench::screenHash;
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,19 +83,6 @@ int runReferenceTray(int argc, char** argv) {
         XFlush(display.get());
     });
     return application.exec();
-}
-
-std::uint64_t screenHash(Display* dpy) {
-    std::unique_ptr<XFixesCursorImage, int (*)(void*)> image(XFixesGetCursorImage(dpy), XFree);
-    if (!image)
-        return 0;
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
-        hash ^= static_cast<std::uint32_t>(image->pixels[i]);
-        hash *= 0x100000001b3ull;
-    }
-    return hash ^ (static_cast<std::uint64_t>(image->width) << 48) ^
-           (static_cast<std::uint64_t>(image->height) << 32);
 }
 
 struct Change {

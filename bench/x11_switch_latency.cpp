@@ -26,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "bench/x11_screen_cursor.h"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -39,6 +41,9 @@
 #include <vector>
 
 namespace {
+
+using vd::bench::screenHash;
+using vd::bench::waitForCursorEvent;
 
 using Clock = std::chrono::steady_clock;
 
@@ -107,39 +112,6 @@ int runReference() {
         ::poll(&entry, 1, 200);
     }
     return 0;
-}
-
-// The pixels of the cursor on screen, hashed.
-std::uint64_t screenHash(Display* dpy) {
-    std::unique_ptr<XFixesCursorImage, int (*)(void*)> image(XFixesGetCursorImage(dpy), XFree);
-    if (!image)
-        return 0;
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
-        hash ^= static_cast<std::uint32_t>(image->pixels[i]);
-        hash *= 0x100000001b3ull;
-    }
-    return hash ^ (static_cast<std::uint64_t>(image->width) << 48) ^
-           (static_cast<std::uint64_t>(image->height) << 32);
-}
-
-// Waits up to `timeoutMs` for a display-cursor event; true when one came.
-bool waitForCursorEvent(Display* dpy, int cursorEvent, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        while (XPending(dpy) > 0) {
-            XEvent event;
-            XNextEvent(dpy, &event);
-            if (event.type == cursorEvent + XFixesCursorNotify)
-                return true;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd entry{ConnectionNumber(dpy), POLLIN, 0};
-        ::poll(&entry, 1, static_cast<int>(left));
-    }
 }
 
 double percentile(std::vector<double> values, double fraction) {
