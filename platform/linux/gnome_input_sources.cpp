@@ -221,7 +221,8 @@ const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<K
     std::vector<std::string> layouts;
     for (const KeyboardGroup& group : keymap)
         layouts.push_back(group.identifier);
-    if (isStale_ || layouts != keymapAtRead_) {
+    const bool isStoreHeard = settingsChanged_ && settingsChanged_->isConnected();
+    if (isStale_ || (!isStoreHeard && layouts != keymapAtRead_)) {
         isStale_ = false;
         keymapAtRead_ = std::move(layouts);
         sources_.reset();

@@ -4,8 +4,10 @@
 // ('ibus', 'hangul')]) and switches among them by building an XKB keymap of their layouts, with
 // the layout of the desktop's language added as one more group that is not one of the user's
 // sources, and locking the group of the current one. So the sources are the settings' list
-// (read with GNOME's settings tool, again when the keymap's layouts change or GNOME's settings
-// store says something changed); the current one is the source whose layout is in the locked
+// (read with GNOME's settings tool, again when GNOME's settings store says something changed,
+// or, where that store cannot be heard (no session bus), when the keymap's layouts change: with
+// more than four sources GNOME loads another keymap on a switch, and the list is not read again
+// for each such switch where the store is heard); the current one is the source whose layout is in the locked
 // group, or the input-method engine IBus runs when that is one of the user's IBus sources.
 //
 // GNOME offers other programs no way to switch its sources, and locks its own group again when
@@ -84,9 +86,10 @@ class GnomeInputSources final : public InputSourceService {
     std::string selectionChangedNotificationName() const override { return "XkbStateNotify"; }
 
   private:
-    // The user's sources, read again when the keymap's layouts are not those of the last read;
-    // nothing when GNOME's list cannot be read or is empty (GNOME then types the desktop
-    // language's layout alone: the keyboard's own group).
+    // The user's sources, read again after the settings store told of a write, or, where it
+    // cannot be heard, when the keymap's layouts are not those of the last read; nothing when GNOME's list
+    // cannot be read or is empty (GNOME then types the desktop language's layout alone: the keyboard's own
+    // group).
     const std::vector<KeyboardGroup>* sources(const std::vector<KeyboardGroup>& keymap);
     KeyboardGroup describe(const GnomeInputSource& source) const;
 

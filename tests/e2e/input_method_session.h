@@ -267,6 +267,7 @@ inline std::string fcitx5CurrentInputMethod(QDBusConnection bus) {
                : std::string();
 }
 
+#ifdef VD_SERVICE_STANDIN // the stand-in program is built with the end-to-end tests
 // A stand-in for a desktop service that is not on the test machines (KDE's keyboard daemon,
 // GNOME Shell, a Fcitx5 answering as the test says), started on `bus`; see
 // tests/fixtures/desktop_service_standin.cpp.
@@ -330,5 +331,6 @@ class ServiceStandIn {
     const char* service_;
     QDBusConnection bus_;
 };
+#endif
 
 } // namespace vd::test

@@ -1,8 +1,10 @@
 #include "platform/linux/gnome_input_sources.h"
 #include "platform/linux/x11_input_driver.h"
 #include "platform/linux/x11_input_sources.h"
+#include "tests/e2e/input_method_session.h"
 #include "tests/support/xvfb.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,6 +159,46 @@ TEST_F(GnomeInputSourcesTest, TheCurrentSourceIsTheLockedGroupsOrTheUsersInputMe
     lock(0);
     EXPECT_EQ(identifierOf(gnome->copyCurrentKeyboardInputSource()), "xkb:ru");
     EXPECT_EQ(reads, 2);
+}
+
+// With more than four sources GNOME loads another keymap on a switch. Where its settings store
+// is heard on the session bus, the list is read again after a write to the store, not for each
+// keymap.
+TEST_F(GnomeInputSourcesTest, WhereTheSettingsStoreIsHeardAKeymapLoadReadsNothing) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vd-gnome-bus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string problem;
+    auto bus = test::SessionBus::start(folder, problem);
+    if (!bus)
+        GTEST_SKIP() << problem;
+    GnomeInputSources heard(
+        *keyboard, &inputMethods, bus->connection(), true,
+        [this]() -> std::optional<std::string> {
+            ++reads;
+            return settings;
+        },
+        [](const std::string&) {});
+
+    EXPECT_EQ(identifierOf(heard.copyCurrentKeyboardInputSource()), "xkb:us");
+    ASSERT_TRUE(server().setKeyboardLayouts("ru,de"));
+    lock(0);
+    EXPECT_EQ(identifierOf(heard.copyCurrentKeyboardInputSource()), "xkb:ru");
+    EXPECT_EQ(reads, 1);
+
+    settings = "[('xkb', 'ru'), ('xkb', 'us')]";
+    bus->connection().send(QDBusMessage::createSignal(QStringLiteral("/ca/desrt/dconf/Writer/user"),
+                                                      QStringLiteral("ca.desrt.dconf.Writer"),
+                                                      QStringLiteral("Notify")));
+    EXPECT_TRUE(test::eventually([&] {
+        QCoreApplication::processEvents();
+        const auto all = heard.createInputSourceList({}, false);
+        return all && all->size() == 2;
+    }));
+    EXPECT_EQ(reads, 2);
+    bus.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(GnomeInputSourcesTest, UnreadableSettingsLeaveTheKeyboardsGroups) {
