@@ -130,7 +130,9 @@ void X11ServerCursors::release(std::uint64_t key) {
 }
 
 void X11ServerCursors::trimUnused() {
-    while (unusedBytes_ > unusedBytesKept_ && !unused_.empty()) {
+    // Freeing unused contents leaves what is shown as it is, so the bound holds for the loop.
+    const std::size_t bound = std::max(unusedBytesKept_, kShownSetsKept * (heldBytes_ - unusedBytes_));
+    while (unusedBytes_ > bound && !unused_.empty()) {
         const auto found = contents_.find(unused_.front());
         unused_.pop_front();
         unusedBytes_ -= found->second.bytes;

@@ -825,6 +825,17 @@ TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirst
     // No longer shown: it joins the others, and the bound holds again.
     shown.reset();
     EXPECT_EQ(held.heldBytes(), 1200u);
+    // What is kept scales with what is shown: with two contents shown (800 bytes), three times
+    // that of the others stay.
+    const auto makeShown = [&](std::uint32_t colour) {
+        make(colour);
+        return held.use(colour);
+    };
+    const auto first = makeShown(10);
+    const auto second = makeShown(11);
+    for (std::uint32_t colour = 12; colour <= 19; ++colour)
+        make(colour);
+    EXPECT_EQ(held.heldBytes(), 800u + 2400u);
     display->syncAndCheckErrors();
     EXPECT_FALSE(display->recordedError());
 }
