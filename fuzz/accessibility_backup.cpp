@@ -77,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetFolders(platform);
     platform.preferences().domains.clear();
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    if (const auto decoded = plist::decode(bytes); decoded && !fuzz::isCheapToWrite(*decoded))
+        return 0;
 
     CursorAccessibilityAppearanceController controller(platform.preferences(), platform.folders(),
                                                        platform.scheduler());

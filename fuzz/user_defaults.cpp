@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Reading wrote nothing.
     FUZZ_CHECK(sameBytes(files::readAll(file), bytes));
+    if (!fuzz::isCheapToWrite(before.values))
+        return 0;
 
     const std::string key = CursorPreferences::kPrimaryInputSourceIDKey;
     FUZZ_CHECK(defaults.store(key, plist::Value("xkb:us")));

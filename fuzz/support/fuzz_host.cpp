@@ -62,6 +62,50 @@ void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     }
 }
 
+namespace {
+
+constexpr std::size_t kCheapWritingCost = 1u << 16;
+
+// The cost of writing `value`, counted until it passes `limit`.
+std::size_t writingCost(const plist::Value& value, std::size_t limit);
+
+std::size_t writingCost(const plist::Dictionary& dictionary, std::size_t limit) {
+    std::size_t cost = 1;
+    for (const auto& [key, item] : dictionary) {
+        if (cost > limit)
+            break;
+        cost += 1 + key.size() / 64 + writingCost(item, limit);
+    }
+    return cost;
+}
+
+std::size_t writingCost(const plist::Value& value, std::size_t limit) {
+    if (const auto* text = value.asString())
+        return 1 + text->size() / 64;
+    if (const auto* data = value.asData())
+        return 1 + data->size() / 64;
+    if (const auto* dictionary = value.asDictionary())
+        return writingCost(*dictionary, limit);
+    std::size_t cost = 1;
+    if (const auto* array = value.asArray())
+        for (const auto& item : *array) {
+            if (cost > limit)
+                break;
+            cost += writingCost(item, limit);
+        }
+    return cost;
+}
+
+} // namespace
+
+bool isCheapToWrite(const plist::Value& value) {
+    return writingCost(value, kCheapWritingCost) <= kCheapWritingCost;
+}
+
+bool isCheapToWrite(const plist::Dictionary& dictionary) {
+    return writingCost(dictionary, kCheapWritingCost) <= kCheapWritingCost;
+}
+
 bool samePropertyList(const plist::Value& a, const plist::Value& b, double dateTolerance) {
     if (const double* x = a.asReal()) {
         const double* y = b.asReal();

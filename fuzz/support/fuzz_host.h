@@ -27,6 +27,14 @@ void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 bool samePropertyList(const plist::Value& a, const plist::Value& b, double dateTolerance = 0);
 bool samePropertyList(const plist::Dictionary& a, const plist::Dictionary& b, double dateTolerance = 0);
 
+// Whether writing `value` costs little enough to do for every input: at most 65,536 values'
+// worth (values, plus bytes of text and data / 64). The readers accept far larger lists, up to
+// their bounds, and the largest are written and read back in the platform tests; under the
+// sanitizers libplist's XML writer takes many seconds of reallocation for one (half a second
+// without), which the fuzzer's time limit would take for a hang.
+bool isCheapToWrite(const plist::Value& value);
+bool isCheapToWrite(const plist::Dictionary& dictionary);
+
 // Prints what failed and aborts; libFuzzer then saves the input as a crash.
 [[noreturn]] void fail(const char* expectation, const char* file, int line);
 
