@@ -19,8 +19,9 @@ void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string
     const std::string& code = language.code;
     const std::string& sourceID = language.sourceID;
 
-    AppLog::debug("State detected trigger=" + trigger + " code=" + code + " sourceID=" + sourceID +
-                  " name=" + language.displayName);
+    if (AppLog::verboseEnabled())
+        AppLog::debug("State detected trigger=" + trigger + " code=" + code + " sourceID=" + sourceID +
+                      " name=" + language.displayName);
 
     const bool codeUnchanged = lastLanguageCode_ && *lastLanguageCode_ == code;
     const bool sourceUnchanged = lastInputSourceID_ && *lastInputSourceID_ == sourceID;
@@ -37,7 +38,8 @@ void BadgepointTrayApp::refreshStateAndApplyCursor(bool force, const std::string
     }
 
     if (!force && codeUnchanged && sourceUnchanged) {
-        AppLog::debug("Apply skipped trigger=" + trigger + " code/source unchanged");
+        if (AppLog::verboseEnabled())
+            AppLog::debug("Apply skipped trigger=" + trigger + " code/source unchanged");
     } else {
         cancelStabilizationReapplies();
         watchdogSuppressedUntil_ = now() + 1.0;

@@ -1,8 +1,10 @@
 // Launch figures on an X display (not a test; bench/x11_switch_bench.sh runs it):
 //
-//     x11_launch_watch reference-tray
+//     x11_launch_watch reference-tray [--tick SECONDS]
 //         a minimal Qt tray application: a tray icon, and on its first turn of the event loop
-//         one prepared cursor put on the root window; runs until SIGTERM
+//         one prepared cursor put on the root window; runs until SIGTERM. With --tick, a
+//         repeating timer of that interval that does nothing (the floor of an application
+//         that polls)
 //     x11_launch_watch watch [--label TEXT] [--settle MS] [--give-up MS] -- COMMAND [ARGS...]
 //         puts the theme's "left_ptr" on the root window, starts COMMAND, and follows every
 //         change of the cursor on screen until it has been still for MS (default 1500) after
@@ -82,6 +84,12 @@ int runReferenceTray(int argc, char** argv) {
         XDefineCursor(display.get(), DefaultRootWindow(display.get()), cursor);
         XFlush(display.get());
     });
+    QTimer tick;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--tick") == 0) {
+            QObject::connect(&tick, &QTimer::timeout, [] {});
+            tick.start(static_cast<int>(std::atof(argv[i + 1]) * 1000));
+        }
     return application.exec();
 }
 
@@ -185,7 +193,8 @@ int main(int argc, char** argv) {
         if (i < argc && std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
             return runWatch(label, settle, giveUp, argv + i + 1);
     }
-    std::fprintf(stderr, "usage: x11_launch_watch reference-tray | watch [--label TEXT] [--settle MS] "
+    std::fprintf(stderr, "usage: x11_launch_watch reference-tray [--tick SECONDS] | watch [--label TEXT] "
+                         "[--settle MS] "
                          "[--give-up MS] -- COMMAND...\n");
     return 2;
 }

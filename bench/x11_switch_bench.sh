@@ -15,7 +15,8 @@
 #      memory afterwards. The program starts from an empty data folder and is left
 #      SETTLE_SECONDS (5) after its launch, time to draw the other languages ahead;
 #   3. idle over IDLE_SECONDS (300), the program (after the last size's switches) and the
-#      minimal Qt tray application side by side: CPU, wakeups (context switches of all
+#      minimal Qt tray application (and the same with an empty 0.25 s timer, the floor of the
+#      program's poll) side by side: CPU, wakeups (context switches of all
 #      threads) and X requests (RECORD), per minute; the tray application's memory;
 #   4. the load: load average and the machine's CPU use (/proc/stat) over the switches and the
 #      whole run.
@@ -164,9 +165,13 @@ switch_load_end=$(cut -d' ' -f1-3 /proc/loadavg)
 DISPLAY=$display_reference XCURSOR_SIZE=24 "$watch" reference-tray >/dev/null 2>>"$work/stderr.log" &
 tray_pid=$!
 pids+=("$tray_pid")
+# The same with the program's 0.25 s poll as a timer that does nothing: the floor of the poll.
+DISPLAY=$display_reference XCURSOR_SIZE=24 "$watch" reference-tray --tick 0.25 >/dev/null 2>>"$work/stderr.log" &
+ticking_pid=$!
+pids+=("$ticking_pid")
 sleep 3
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of all the process's threads, in nanoseconds.
+cpu_nanos() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 # Context switches of each thread, "tid count" lines.
 thread_switches() {
   local task
@@ -182,16 +187,16 @@ traffic_program=$!
 DISPLAY=$display_reference "$switcher" traffic --seconds "$idle_seconds" >"$work/traffic-reference" &
 traffic_reference=$!
 declare -A idle_cpu idle_wakeups idle_requests
-for who in program tray; do
+for who in program tray ticking; do
   pid_var=${who}_pid
-  idle_cpu[$who]=$(ticks "${!pid_var}")
+  idle_cpu[$who]=$(cpu_nanos "${!pid_var}")
   thread_switches "${!pid_var}" >"$work/switches-$who-before"
 done
 wait "$traffic_program" "$traffic_reference"
-for who in program tray; do
+for who in program tray ticking; do
   pid_var=${who}_pid
-  idle_cpu[$who]=$(awk -v t=$(($(ticks "${!pid_var}") - ${idle_cpu[$who]})) -v hz="$hz" -v s="$idle_seconds" \
-    'BEGIN { printf "%.0f ms", t / hz * 1000 * 60 / s }')
+  idle_cpu[$who]=$(awk -v t=$(($(cpu_nanos "${!pid_var}") - ${idle_cpu[$who]})) -v s="$idle_seconds" \
+    'BEGIN { printf "%.1f ms", t / 1e6 * 60 / s }')
   thread_switches "${!pid_var}" >"$work/switches-$who-after"
   idle_wakeups[$who]=$(awk -v w="$(wakeups_between "$work/switches-$who-before" "$work/switches-$who-after")" \
     -v s="$idle_seconds" 'BEGIN { printf "%.0f", w * 60 / s }')
@@ -211,8 +216,8 @@ echo "|---|---|---|---|"
 cat "$rows"
 echo "| launch: exec to the first decorated cursor, median of $launches (reference: a minimal Qt tray app to its cursor) | $launch_program ms | $launch_reference ms | $(ratio "$launch_program" "$launch_reference") |"
 echo "| launch: cursor changes / other images shown before the decorated one | $(median_of launch-program 2) / $(median_of launch-program 3) | $(median_of launch-reference 2) / $(median_of launch-reference 3) | |"
-echo "| idle over $idle_seconds s: CPU per minute | ${idle_cpu[program]} | ${idle_cpu[tray]} | |"
-echo "| idle: wakeups (context switches) per minute | ${idle_wakeups[program]} | ${idle_wakeups[tray]} | |"
+echo "| idle over $idle_seconds s: CPU per minute (reference: the minimal Qt tray app; with an empty 0.25 s timer) | ${idle_cpu[program]} | ${idle_cpu[tray]}; ${idle_cpu[ticking]} | $(ratio "${idle_cpu[program]%% ms}" "${idle_cpu[ticking]%% ms}") of the timer's |"
+echo "| idle: wakeups (context switches) per minute | ${idle_wakeups[program]} | ${idle_wakeups[tray]}; ${idle_wakeups[ticking]} | |"
 echo "| idle: X requests per minute | ${idle_requests[program]} | ${idle_requests[reference]} | |"
 for size in $sizes; do
   memory_var=memory_$size

@@ -77,25 +77,36 @@ std::string codeFromKeywords(const std::string& sourceID, const std::string& nam
 
 } // namespace
 
+const LanguageDetector::MadeLanguage& LanguageDetector::languageFor(SourceReading reading) const {
+    if (!lastMade_ || lastMade_->reading != reading) {
+        std::string code = reading.listedLanguage ? InputLanguage::normalizedCode(*reading.listedLanguage)
+                                                  : codeFromKeywords(reading.sourceID, reading.name);
+        InputLanguage language(code, reading.name, reading.sourceID);
+        lastMade_ = MadeLanguage{std::move(reading), std::move(code), std::move(language)};
+    }
+    return *lastMade_;
+}
+
 LanguageState LanguageDetector::detect() const {
     const InputSourceRef source = sources_.copyCurrentKeyboardInputSource();
     if (!source) {
         AppLog::warn("LanguageDetector: no current keyboard input source");
         return LanguageState{InputLanguage::unknown()};
     }
-    const std::string name = stringProperty(*source, InputSourceProperty::LocalizedName, "Unknown");
-    const std::string sourceID = stringProperty(*source, InputSourceProperty::InputSourceID, "unknown");
-
-    if (const auto raw = firstListedLanguage(*source)) {
-        const std::string normalized = InputLanguage::normalizedCode(*raw);
-        AppLog::debug("LanguageDetector via input languages: sourceID=" + sourceID + " name=" + name +
-                      " raw=" + *raw + " normalized=" + normalized);
-        return LanguageState{InputLanguage(normalized, name, sourceID)};
+    const MadeLanguage& made =
+        languageFor(SourceReading{stringProperty(*source, InputSourceProperty::InputSourceID, "unknown"),
+                                  stringProperty(*source, InputSourceProperty::LocalizedName, "Unknown"),
+                                  firstListedLanguage(*source)});
+    if (AppLog::verboseEnabled()) {
+        const SourceReading& reading = made.reading;
+        if (reading.listedLanguage)
+            AppLog::debug("LanguageDetector via input languages: sourceID=" + reading.sourceID + " name=" +
+                          reading.name + " raw=" + *reading.listedLanguage + " normalized=" + made.code);
+        else
+            AppLog::debug("LanguageDetector via fallback: sourceID=" + reading.sourceID +
+                          " name=" + reading.name + " code=" + made.code);
     }
-
-    const std::string code = codeFromKeywords(sourceID, name);
-    AppLog::debug("LanguageDetector via fallback: sourceID=" + sourceID + " name=" + name + " code=" + code);
-    return LanguageState{InputLanguage(code, name, sourceID)};
+    return LanguageState{made.language};
 }
 
 } // namespace vd

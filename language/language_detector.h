@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vd {
@@ -25,11 +27,27 @@ class LanguageDetector {
         : sources_(sources) {}
 
     // The language of the current keyboard input source; the unknown language when there is
-    // no current source or nothing in it can be recognised.
+    // no current source or nothing in it can be recognised. Asked four times a second while
+    // the source rarely changes: a source read as before gives the language made last time.
     LanguageState detect() const;
 
   private:
+    // What a language is made from, as read from a source.
+    struct SourceReading {
+        std::string sourceID;
+        std::string name;
+        std::optional<std::string> listedLanguage;
+        friend bool operator==(const SourceReading&, const SourceReading&) = default;
+    };
+    struct MadeLanguage {
+        SourceReading reading;
+        std::string code; // normalised from the listed language, or found by keyword
+        InputLanguage language;
+    };
+    const MadeLanguage& languageFor(SourceReading reading) const;
+
     InputSources& sources_;
+    mutable std::optional<MadeLanguage> lastMade_;
 };
 
 } // namespace vd

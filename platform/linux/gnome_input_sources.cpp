@@ -218,13 +218,13 @@ KeyboardGroup GnomeInputSources::describe(const GnomeInputSource& source) const 
 }
 
 const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<KeyboardGroup>& keymap) {
-    std::vector<std::string> layouts;
-    for (const KeyboardGroup& group : keymap)
-        layouts.push_back(group.identifier);
     const bool isStoreHeard = settingsChanged_ && settingsChanged_->isConnected();
-    if (isStale_ || (!isStoreHeard && layouts != keymapAtRead_)) {
+    if (isStale_ ||
+        (!isStoreHeard && !std::ranges::equal(keymap, keymapAtRead_, {}, &KeyboardGroup::identifier))) {
         isStale_ = false;
-        keymapAtRead_ = std::move(layouts);
+        keymapAtRead_.clear();
+        for (const KeyboardGroup& group : keymap)
+            keymapAtRead_.push_back(group.identifier);
         sources_.reset();
         const auto text = readSettings_ ? readSettings_() : std::nullopt;
         const auto list = text ? parseGnomeInputSources(*text) : std::nullopt;
@@ -244,14 +244,14 @@ const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<K
 }
 
 InputSourceRef GnomeInputSources::copyCurrentKeyboardInputSource() {
-    const auto keymap = keyboard_.readKeyboardGroups();
+    const auto* keymap = keyboard_.readKeyboardGroups();
     const auto group = keyboard_.readCurrentGroup();
     if (!keymap || !group || *group < 0 || *group >= static_cast<int>(keymap->size()))
         return nullptr;
     const KeyboardGroup& locked = (*keymap)[static_cast<std::size_t>(*group)];
     const auto* list = sources(*keymap);
     if (!list)
-        return std::make_shared<X11InputSource>(locked, true, false);
+        return current_.sourceFor(locked, true, false);
     const auto findListed = [&](const std::string& identifier) {
         return std::find_if(list->begin(), list->end(),
                             [&](const KeyboardGroup& source) { return source.identifier == identifier; });
@@ -264,19 +264,19 @@ InputSourceRef GnomeInputSources::copyCurrentKeyboardInputSource() {
             const auto identifier = engine->property(InputSourceProperty::InputSourceID);
             if (const std::string* text = identifier ? identifier->asString() : nullptr) {
                 if (const auto listed = findListed(*text); listed != list->end())
-                    return std::make_shared<X11InputSource>(*listed, true, false);
+                    return current_.sourceFor(*listed, true, false);
             }
         }
     }
     if (const auto listed = findListed(locked.identifier); listed != list->end())
-        return std::make_shared<X11InputSource>(*listed, true, false);
+        return current_.sourceFor(*listed, true, false);
     // A group that is none of the user's sources (the desktop language's extra one).
-    return std::make_shared<X11InputSource>(locked, true, false);
+    return current_.sourceFor(locked, true, false);
 }
 
 std::optional<std::vector<InputSourceRef>>
 GnomeInputSources::createInputSourceList(const InputSourceFilter& filter, bool) {
-    const auto keymap = keyboard_.readKeyboardGroups();
+    const auto* keymap = keyboard_.readKeyboardGroups();
     if (!keymap)
         return std::nullopt;
     const auto* list = sources(*keymap);

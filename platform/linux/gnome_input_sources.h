@@ -19,6 +19,7 @@
 
 #include "platform/linux/input_source_service.h"
 #include "platform/linux/iso_codes.h"
+#include "platform/linux/x11_input_sources.h"
 #include "platform/linux/x11_keyboard_groups.h"
 #include "platform/linux/x11_keyboard_layout_registry.h"
 
@@ -34,7 +35,6 @@ namespace vd {
 
 class DBusNameWatch;
 class DBusSignalRelay;
-class X11InputSources;
 
 // One entry of GNOME's list: its type ("xkb", "ibus") and identifier ("de+nodeadkeys", "hangul").
 struct GnomeInputSource {
@@ -106,6 +106,7 @@ class GnomeInputSources final : public InputSourceService {
     std::optional<std::vector<KeyboardGroup>> sources_;
     std::vector<std::string> keymapAtRead_;
     bool isStale_ = true;
+    X11InputSourceMemo current_;
     std::function<void()> availabilityObserver_;
 };
 

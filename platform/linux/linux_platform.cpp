@@ -120,10 +120,12 @@ LinuxPlatform::LinuxPlatform(std::unique_ptr<Services> services) : services_(std
     X11Display& connection = *services_->display;
     services_->displayWatch =
         services_->shell.watchReadable(connection.fd(), [&connection] { connection.dispatch(); });
-    // Events that replies pulled into the connection's queue never make the socket readable.
+    // Events that replies pulled into the connection's queue never make the socket readable;
+    // what is still in the socket does, so the hook reads nothing (it runs on every turn of
+    // the loop, four times a second at least).
     services_->shell.setBeforeWaiting([&connection] {
         if (!connection.isLost())
-            connection.dispatch();
+            connection.dispatchQueued();
     });
     connection.setLostHandler([this] {
         services_->shell.setBeforeWaiting({});

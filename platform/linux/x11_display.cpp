@@ -127,12 +127,24 @@ bool X11Display::hasQueuedEvents() const {
 }
 
 void X11Display::flush() {
-    if (!isLost_)
-        XFlush(display_.get());
+    // Xlib's flush also reads the socket, a system call for nothing when no request was made
+    // since the last one (the loop flushes before every wait).
+    if (isLost_ || NextRequest(display_.get()) == flushedBefore_)
+        return;
+    XFlush(display_.get());
+    flushedBefore_ = NextRequest(display_.get());
 }
 
 void X11Display::dispatch() {
-    while (!isLost_ && XPending(display_.get()) > 0) {
+    deliverEvents(QueuedAfterFlush);
+}
+
+void X11Display::dispatchQueued() {
+    deliverEvents(QueuedAlready);
+}
+
+void X11Display::deliverEvents(int queueMode) {
+    while (!isLost_ && XEventsQueued(display_.get(), queueMode) > 0) {
         XEvent event;
         XNextEvent(display_.get(), &event);
         deliver(event);

@@ -4,10 +4,10 @@
 //
 // The main loop owns the waiting; this class owns the connection:
 //   - watch fd() for readability and call dispatch() when it is readable;
-//   - also call dispatch() (or at least test hasQueuedEvents()) before every blocking wait,
-//     because a request that waits for a reply (reading the current layout, the pointer) may
-//     already have read events into the client-side queue, and those never make the fd
-//     readable again. dispatch() ends by flushing requests that are still buffered.
+//   - also call dispatchQueued() (or at least test hasQueuedEvents()) before every blocking
+//     wait, because a request that waits for a reply (reading the current layout, the
+//     pointer) may already have read events into the client-side queue, and those never make
+//     the fd readable again. Both end by flushing requests that are still buffered.
 //
 // A display that goes away (server shut down or killed, connection broken) does not end the
 // process: the connection is marked lost, every later call on it does nothing, and the lost
@@ -68,6 +68,9 @@ class X11Display {
     // handler once when the connection has gone. Handlers may add or remove handlers; they
     // must not destroy this object.
     void dispatch();
+    // The same for the events already in the client-side queue only: reads nothing from the
+    // socket (whatever is there makes it readable), so costs no system call when none wait.
+    void dispatchQueued();
     // True when events already sit in the client-side queue (see the note at the top).
     bool hasQueuedEvents() const;
     // Sends buffered requests now.
@@ -108,6 +111,8 @@ class X11Display {
 
     X11Display(Display* display, std::string name);
     void deliver(XEvent& event);
+    // Hands out queued events while XEventsQueued(queueMode) reports some, then flushes.
+    void deliverEvents(int queueMode);
     void reportLossOnce();
 
     friend struct X11DisplayErrorHooks;
@@ -118,6 +123,7 @@ class X11Display {
     std::map<HandlerToken, Handler> handlers_;
     HandlerToken nextToken_ = 1;
     bool isLost_ = false;
+    unsigned long flushedBefore_ = 0; // the request number that was next at the last flush
     bool hasReportedLoss_ = false;
     std::function<void()> lostHandler_;
     std::optional<ProtocolError> recordedError_;

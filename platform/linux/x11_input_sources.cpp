@@ -90,6 +90,17 @@ X11InputSource::X11InputSource(const KeyboardGroup& group, bool isEnabled,
     properties_.emplace(InputSourceProperty::IsEnabled, plist::Value(isEnabled));
 }
 
+InputSourceRef X11InputSourceMemo::sourceFor(const KeyboardGroup& group, bool isEnabled,
+                                             std::optional<bool> isSelectCapable) {
+    if (!source_ || group_ != group || isEnabled_ != isEnabled || isSelectCapable_ != isSelectCapable) {
+        source_ = std::make_shared<X11InputSource>(group, isEnabled, isSelectCapable);
+        group_ = group;
+        isEnabled_ = isEnabled;
+        isSelectCapable_ = isSelectCapable;
+    }
+    return source_;
+}
+
 std::optional<plist::Value> X11InputSource::property(InputSourceProperty key) const {
     const auto it = properties_.find(key);
     if (it == properties_.end())
@@ -128,9 +139,11 @@ X11InputSources::~X11InputSources() {
 }
 
 bool X11InputSources::hasEventsWaiting() const {
-    // Reads what has arrived without blocking (no request is sent): events not yet dispatched
-    // may change what is kept, so the server's own answer is asked for instead.
-    return XEventsQueued(display_.handle(), QueuedAfterReading) > 0;
+    // Events a reply pulled into the queue may change what is kept: the server's own answer is
+    // asked for instead. Whatever is still in the socket is dispatched before the loop waits,
+    // and its handler tells the observer; reading the socket here would cost the poll a
+    // system call on every tick.
+    return display_.hasQueuedEvents();
 }
 
 std::optional<int> X11InputSources::readCurrentGroup() const {
@@ -145,34 +158,34 @@ std::optional<int> X11InputSources::readCurrentGroup() const {
     return knownGroup_;
 }
 
-std::optional<std::vector<KeyboardGroup>> X11InputSources::readKeyboardGroups() const {
+const std::vector<KeyboardGroup>* X11InputSources::readKeyboardGroups() const {
     if (display_.isLost() || !display_.xkbEventType())
-        return std::nullopt;
+        return nullptr;
     if (knownGroups_ && !hasEventsWaiting())
-        return knownGroups_;
+        return &*knownGroups_;
     const auto groupNames = readGroupNames(display_.handle());
     if (!groupNames || display_.isLost())
-        return std::nullopt;
+        return nullptr;
     const auto rules = readRulesNames(display_.handle(), display_.rootWindow(), rulesNamesAtom_);
     if (display_.isLost())
-        return std::nullopt;
+        return nullptr;
     knownGroups_ = describeKeyboardGroups(*groupNames, rules, registry_, codes_);
-    return knownGroups_;
+    return &*knownGroups_;
 }
 
 InputSourceRef X11InputSources::copyCurrentKeyboardInputSource() {
     const auto current = readCurrentGroup();
     if (!current)
         return nullptr;
-    const auto groups = readKeyboardGroups();
+    const auto* groups = readKeyboardGroups();
     if (!groups || *current < 0 || *current >= static_cast<int>(groups->size()))
         return nullptr;
-    return std::make_shared<X11InputSource>((*groups)[static_cast<std::size_t>(*current)], true);
+    return current_.sourceFor((*groups)[static_cast<std::size_t>(*current)], true);
 }
 
 std::optional<std::vector<InputSourceRef>>
 X11InputSources::createInputSourceList(const InputSourceFilter& filter, bool includeAllInstalled) {
-    const auto groups = readKeyboardGroups();
+    const auto* groups = readKeyboardGroups();
     if (!groups)
         return std::nullopt;
     std::vector<InputSourceRef> sources;
@@ -203,7 +216,7 @@ std::int32_t X11InputSources::selectInputSource(const InputSourceRef& source) {
     const auto identifier = source->property(InputSourceProperty::InputSourceID);
     if (!identifier || !identifier->asString())
         return kStatusUnknownSource;
-    const auto groups = readKeyboardGroups();
+    const auto* groups = readKeyboardGroups();
     if (!groups)
         return kStatusUnavailable;
     const auto group = std::find_if(groups->begin(), groups->end(), [&](const KeyboardGroup& g) {

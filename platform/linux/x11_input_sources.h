@@ -1,8 +1,9 @@
 #pragma once
 // Keyboard input sources over XKB: each group of the core keyboard's keymap is one enabled,
 // selectable keyboard source (see x11_keyboard_groups.h for identifiers, names and languages).
-// The current source is the keyboard's effective group; selecting locks a group. Every call
-// reads the keymap afresh, so a keymap replaced meanwhile is seen at once.
+// The current source is the keyboard's effective group; selecting locks a group. The keymap and
+// the group are read once and then kept current by the events below, so a keymap replaced
+// meanwhile is seen as soon as its event is dispatched.
 //
 // The selection-changed observer runs from X11Display::dispatch() when the effective group
 // changes (XkbStateNotify), when a new keymap arrives (XkbNewKeyboardNotify) and when the rules
@@ -35,6 +36,20 @@ class X11InputSource final : public InputSource {
     std::map<InputSourceProperty, plist::Value> properties_;
 };
 
+// The source made last, given again while it would be made from the same group: the current
+// source is asked for four times a second and rarely changes.
+class X11InputSourceMemo {
+  public:
+    InputSourceRef sourceFor(const KeyboardGroup& group, bool isEnabled,
+                             std::optional<bool> isSelectCapable = std::nullopt);
+
+  private:
+    KeyboardGroup group_;
+    bool isEnabled_ = false;
+    std::optional<bool> isSelectCapable_;
+    InputSourceRef source_;
+};
+
 class X11InputSources final : public InputSources {
   public:
     // Statuses of selectInputSource besides 0.
@@ -64,15 +79,17 @@ class X11InputSources final : public InputSources {
     }
     std::string selectionChangedNotificationName() const override { return "XkbStateNotify"; }
 
-    // The groups of the keymap in force; nothing when it cannot be read. Asked of the server
-    // once per keymap: kept until a new keymap or new rules names are announced.
-    std::optional<std::vector<KeyboardGroup>> readKeyboardGroups() const;
+    // The groups of the keymap in force; null when they cannot be read. Asked of the server
+    // once per keymap: kept until a new keymap or new rules names are announced, and valid
+    // until the next call.
+    const std::vector<KeyboardGroup>* readKeyboardGroups() const;
     // The keyboard's effective group; nothing when it cannot be read. Asked of the server once,
-    // then followed through the XKB state events (asked again while events wait undispatched).
+    // then followed through the XKB state events (asked again while received events wait
+    // undispatched).
     std::optional<int> readCurrentGroup() const;
 
   private:
-    // Whether events have arrived that were not dispatched yet.
+    // Whether events sit in the connection's queue, not dispatched yet.
     bool hasEventsWaiting() const;
     void onXkbEvent(XEvent& event);
     void onPropertyEvent(XEvent& event);
@@ -87,6 +104,7 @@ class X11InputSources final : public InputSources {
     // What the server said last, kept current by its events.
     mutable std::optional<int> knownGroup_;
     mutable std::optional<std::vector<KeyboardGroup>> knownGroups_;
+    X11InputSourceMemo current_;
 };
 
 } // namespace vd

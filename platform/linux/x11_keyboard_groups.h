@@ -33,6 +33,8 @@ struct KeyboardGroup {
     std::string identifier;             // "xkb:us", "xkb:de(nodeadkeys)", or "xkb:group2"
     std::string localizedName;          // "English (US)"
     std::vector<std::string> languages; // two-letter codes where they exist, the one typed first
+
+    friend bool operator==(const KeyboardGroup&, const KeyboardGroup&) = default;
 };
 
 // The language of a layout the registry has but whose languages no one knows.

@@ -2,6 +2,7 @@
 #include "platform/linux/x11_input_driver.h"
 #include "platform/linux/x11_input_sources.h"
 #include "tests/e2e/input_method_session.h"
+#include "tests/platform/x11_test_support.h"
 #include "tests/support/xvfb.h"
 
 #include <QCoreApplication>
@@ -98,9 +99,14 @@ class GnomeInputSourcesTest : public test::XvfbTest {
             [this](const std::string& line) { reports.push_back(line); });
     }
 
+    // Locks a group as the user would, and lets the keyboard hear of it as the main loop
+    // does.
     void lock(int group) {
         ASSERT_TRUE(driver->lockKeyboardGroup(group));
         driver->sync();
+        if (keyboard) {
+            ASSERT_TRUE(test::dispatchUntil(*display, [&] { return keyboard->readCurrentGroup() == group; }));
+        }
     }
 
     std::optional<std::string> settings = "[('xkb', 'us'), ('xkb', 'ru'), ('ibus', 'hangul')]";
