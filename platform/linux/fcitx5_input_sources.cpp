@@ -2,6 +2,7 @@
 
 #include "platform/linux/dbus_call.h"
 #include "platform/linux/dbus_name_watch.h"
+#include "platform/linux/dbus_signal_relay.h"
 #include "platform/linux/input_method_languages.h"
 #include "platform/linux/x11_input_sources.h"
 
@@ -16,6 +17,10 @@ namespace {
 constexpr const char* kPath = "/controller";
 constexpr const char* kInterface = "org.fcitx.Fcitx.Controller1";
 constexpr const char* kKeyboardPrefix = "keyboard-";
+// Where a tray item lives and what it says when its icon changes.
+constexpr const char* kTrayItemPath = "/StatusNotifierItem";
+constexpr const char* kTrayItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kTrayIconChanged = "NewIcon";
 
 // "keyboard-de-nodeadkeys" -> "de", "nodeadkeys"; nothing for an input method that is not a
 // keyboard layout.
@@ -38,9 +43,23 @@ Fcitx5InputSources::Fcitx5InputSources(QDBusConnection bus, const KeyboardLayout
         return;
     name_ = std::make_unique<DBusNameWatch>(bus_, QString::fromLatin1(kServiceName), [this] {
         inputMethods_.clear(); // a new Fcitx5 may have other input methods
+        lastCurrent_.reset();
         if (availabilityObserver_)
             availabilityObserver_();
     });
+    // Fcitx5's tray item is on a connection of its own, so its sender is not the service's owner.
+    trayIconChanged_ = std::make_unique<DBusSignalRelay>(
+        bus_, QString::fromLatin1(kTrayItemPath), QString::fromLatin1(kTrayItemInterface),
+        QString::fromLatin1(kTrayIconChanged), [this] { onTrayIconChanged(); });
+}
+
+void Fcitx5InputSources::onTrayIconChanged() {
+    if (!isAvailable())
+        return;
+    const auto before = lastCurrent_;
+    const auto now = currentInputMethod();
+    if (now && now != before && observer_)
+        observer_();
 }
 
 bool Fcitx5InputSources::isAvailable() {
@@ -54,9 +73,9 @@ std::optional<std::string> Fcitx5InputSources::currentInputMethod() {
                                   {}, timeoutMs_);
     if (!reply)
         return std::nullopt;
-    if (reply->size() != 1)
-        return std::string();
-    return dbus::stringOf(reply->front()).value_or(std::string());
+    lastCurrent_ =
+        reply->size() == 1 ? dbus::stringOf(reply->front()).value_or(std::string()) : std::string();
+    return lastCurrent_;
 }
 
 bool Fcitx5InputSources::readAvailableInputMethods() {

@@ -3,7 +3,10 @@
 // interface org.fcitx.Fcitx.Controller1): each input method of the current group is a source
 // ("fcitx5:keyboard-us", "fcitx5:hangul"), named as Fcitx5 names it, its language from Fcitx5's
 // own field (keyboard layouts' from the layout registry); the current one is Fcitx5's current
-// input method; selecting sets it. Fcitx5 sends no signal when the input method changes: the
+// input method; selecting sets it. Fcitx5 has no signal for a switch, but where a tray host is
+// there its tray item (a StatusNotifierItem) says "NewIcon" on each one: that signal makes the
+// current input method be read at once, and a change be told. Any client can send such a
+// signal, so it is only a cue: what is told is what Fcitx5 answers. Without a tray host the
 // program's poll reads the current one (one call). Its arrival and departure on the bus are
 // followed through name owner changes.
 //
@@ -24,6 +27,7 @@
 namespace vd {
 
 class DBusNameWatch;
+class DBusSignalRelay;
 
 class Fcitx5InputSources final : public InputSourceService {
   public:
@@ -51,11 +55,13 @@ class Fcitx5InputSources final : public InputSourceService {
     std::optional<std::vector<InputSourceRef>> createInputSourceList(const InputSourceFilter& filter,
                                                                      bool includeAllInstalled) override;
     std::int32_t selectInputSource(const InputSourceRef& source) override;
-    // Fcitx5 announces no switch; the observer is kept for the chooser's sake only.
+    // Told when a tray icon change turns out to be a switch.
     void setSelectionChangedObserver(std::function<void()> observer) override {
         observer_ = std::move(observer);
     }
-    std::string selectionChangedNotificationName() const override { return "org.fcitx.Fcitx5 (polled)"; }
+    std::string selectionChangedNotificationName() const override {
+        return "org.kde.StatusNotifierItem.NewIcon (Fcitx5 asked), else polled";
+    }
 
     // The name of Fcitx5's current input method; nothing when the call fails.
     std::optional<std::string> currentInputMethod();
@@ -69,12 +75,17 @@ class Fcitx5InputSources final : public InputSourceService {
     const InputMethod* describe(const std::string& uniqueName);
     bool readAvailableInputMethods();
     KeyboardGroup sourceOf(const std::string& uniqueName);
+    // A tray item's icon changed: a switch when Fcitx5's current input method is not the one
+    // last read.
+    void onTrayIconChanged();
 
     QDBusConnection bus_;
     const KeyboardLayoutRegistry& registry_;
     const IsoLanguageCodes& codes_;
     int timeoutMs_;
     std::unique_ptr<DBusNameWatch> name_;
+    std::unique_ptr<DBusSignalRelay> trayIconChanged_;
+    std::optional<std::string> lastCurrent_;
     std::map<std::string, InputMethod> inputMethods_;
     std::function<void()> availabilityObserver_;
     std::function<void()> observer_;

@@ -131,6 +131,30 @@ TEST_F(DesktopServiceTest, KdeLayoutsFollowTheDaemonsSignalAndAreSelectedThrough
     EXPECT_EQ(identifierOf(layouts.copyCurrentKeyboardInputSource()), "xkb:de(nodeadkeys)");
 }
 
+// Fcitx5's tray icon change is only a cue, whichever client sends it: a switch is told only
+// when Fcitx5 itself then answers with another input method, and told once.
+TEST_F(DesktopServiceTest, Fcitx5SwitchIsToldOnlyWhenATrayIconChangeFindsAnotherInputMethod) {
+    ServiceStandIn* fcitx5 = startStandIn("fcitx5");
+    ASSERT_TRUE(fcitx5);
+    Fcitx5InputSources sources(bus->connection());
+    ASSERT_TRUE(sources.isAvailable());
+    int switches = 0;
+    sources.setSelectionChangedObserver([&] { ++switches; });
+    EXPECT_EQ(identifierOf(sources.copyCurrentKeyboardInputSource()), "fcitx5:keyboard-us");
+    // Sent from the test's own connection, as any client could.
+    const auto iconChanged = [&] {
+        return bus->connection().send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierItem"),
+                                                                 QStringLiteral("org.kde.StatusNotifierItem"),
+                                                                 QStringLiteral("NewIcon")));
+    };
+    ASSERT_TRUE(iconChanged());
+    ASSERT_TRUE(fcitx5->setReply(QStringLiteral("CurrentInputMethod"), QStringLiteral("s:hangul")));
+    ASSERT_TRUE(iconChanged());
+    ASSERT_TRUE(processEventsUntil([&] { return switches == 1; }));
+    EXPECT_FALSE(processEventsUntil([&] { return switches > 1; }, 1000)) << "one switch told twice";
+    EXPECT_EQ(identifierOf(sources.copyCurrentKeyboardInputSource()), "fcitx5:hangul");
+}
+
 // What a service says, however wrong its shape, gives the unknown language or no source (the
 // keyboard's own layouts then answer), never a crash or a stray language.
 TEST_F(DesktopServiceTest, MalformedRepliesGiveTheUnknownLanguage) {

@@ -269,7 +269,7 @@ inline std::string fcitx5CurrentInputMethod(QDBusConnection bus) {
 
 #ifdef VD_SERVICE_STANDIN // the stand-in program is built with the end-to-end tests
 // A stand-in for a desktop service that is not on the test machines (KDE's keyboard daemon,
-// GNOME Shell, a Fcitx5 answering as the test says), started on `bus`; see
+// GNOME Shell, a Fcitx5 answering as the test says, a panel's tray watcher), started on `bus`; see
 // tests/fixtures/desktop_service_standin.cpp.
 class ServiceStandIn {
   public:
@@ -278,9 +278,10 @@ class ServiceStandIn {
                                                  const std::filesystem::path& folder) {
         std::vector<std::string> arguments{kind};
         arguments.insert(arguments.end(), layouts.begin(), layouts.end());
-        const char* service = kind == "kde"     ? "org.kde.keyboard"
-                              : kind == "gnome" ? "org.gnome.Shell"
-                                                : "org.fcitx.Fcitx5";
+        const char* service = kind == "kde"            ? "org.kde.keyboard"
+                              : kind == "gnome"        ? "org.gnome.Shell"
+                              : kind == "tray-watcher" ? "org.kde.StatusNotifierWatcher"
+                                                       : "org.fcitx.Fcitx5";
         auto daemon =
             Daemon::start(VD_SERVICE_STANDIN, arguments, {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()},
                           folder / (kind + "-standin.txt"));

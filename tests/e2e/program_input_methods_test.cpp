@@ -1,8 +1,9 @@
 // The built program under the input-method frameworks, each on a private session bus of the
 // test's own: Fcitx5 (keyboard-us, keyboard-ru and Hangul; switched with fcitx5-remote while an
-// input context of the test's has the focus), followed by the poll, and the auto-return
-// selecting the primary through Fcitx5; IBus (switched with the ibus command), followed from its
-// signal; each framework's death and return.
+// input context of the test's has the focus), followed from its tray item's icon changes where a
+// tray host is there and by the poll where none is, and the auto-return selecting the primary
+// through Fcitx5; IBus (switched with the ibus command), followed from its signal; each
+// framework's death and return.
 
 #include "tests/e2e/program_session.h"
 
@@ -11,15 +12,24 @@ namespace {
 
 class ProgramInputMethodTest : public ProgramSessionTest {};
 
-// One Fcitx5 session: each switch reaches the pointer through the poll, the auto-return selects
-// the primary through Fcitx5, and when Fcitx5 dies the keyboard's layouts take over, until
-// Fcitx5 is back.
+// One Fcitx5 session under a panel's tray host: each switch reaches the pointer from the tray
+// icon's change, the auto-return selects the primary through Fcitx5, and when Fcitx5 dies the
+// keyboard's layouts take over, until a Fcitx5 without a tray item is back, followed by the poll.
 TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelectsThePrimaryThroughFcitx5) {
     for (const char* program : {"fcitx5", "fcitx5-remote"})
         if (!XvfbServer::isInstalled(program))
             GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs fcitx5)";
-    framework = startFcitx5();
+    auto trayHost = ServiceStandIn::start("tray-watcher", {}, *bus, home);
+    ASSERT_TRUE(trayHost);
+    framework = startFcitx5(true);
     ASSERT_TRUE(framework);
+    ASSERT_TRUE(eventually([&] {
+        const auto calls = trayHost->calls();
+        return std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("RegisterStatusNotifierItem", 0) == 0;
+        });
+    })) << "Fcitx5 showed no tray item; its output:\n"
+        << framework->output();
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
     ASSERT_TRUE(selectFcitx5("keyboard-us"));
     writeSettings("fcitx5:keyboard-us", 4);
@@ -28,11 +38,18 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     std::size_t line = waitForApply("en", {"trigger=launch", "newSource=fcitx5:keyboard-us"}, 0, *program);
     CursorPicture shown = look();
 
-    // Fcitx5 announces nothing: the poll sees each switch; the X keymap never changed.
+    // The X keymap never changes. Each switch is told by the tray icon's change, unless the poll
+    // read the new input method first: a few switches, at least one of them told.
+    std::size_t toldByTheIcon = 0;
     const auto switchAndSee = [&](const char* inputMethod, const std::string& code) {
         ASSERT_TRUE(selectFcitx5(inputMethod));
-        line = waitForApply(code, {"trigger=poll", std::string("newSource=fcitx5:") + inputMethod}, line,
-                            *program);
+        line = waitForApply(code, {std::string("newSource=fcitx5:") + inputMethod}, line, *program);
+        ASSERT_GT(line, 0u);
+        const std::string apply = logLines(line - 1).front();
+        if (apply.find("trigger=input-source-notification") != std::string::npos)
+            ++toldByTheIcon;
+        else
+            EXPECT_NE(apply.find("trigger=poll"), std::string::npos) << apply;
         CursorPicture last;
         EXPECT_TRUE(waitForScreen(
             [&](const CursorPicture& p) { return isBadged(p, plainArrow) && !p.samePicture(shown); },
@@ -40,8 +57,12 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
             << inputMethod << " on screen: " << describe(last);
         shown = last;
     };
-    switchAndSee("keyboard-ru", "ru");
-    switchAndSee("hangul", "ko");
+    for (int round = 0; round < 3 && toldByTheIcon == 0 && !HasFatalFailure(); ++round) {
+        switchAndSee("keyboard-ru", "ru");
+        switchAndSee("hangul", "ko");
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(toldByTheIcon, 0u) << "no switch was told by the tray icon's change";
 
     // Four seconds without typing: back to the primary, selected through Fcitx5.
     ASSERT_TRUE(waitForLogLine(
@@ -50,14 +71,16 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     line = waitForApply("en", {"newSource=fcitx5:keyboard-us"}, line, *program);
     EXPECT_EQ(fcitx5CurrentInputMethod(bus->connection()), "keyboard-us");
 
-    // Fcitx5 dies: the keyboard's own layout within a poll, said once; Fcitx5 again once back.
+    // Fcitx5 dies: the keyboard's own layout within a poll, said once; Fcitx5 again once back,
+    // now without a tray item.
     framework->stop(true);
     line = waitForApply("en", {"newSource=xkb:us"}, line, *program);
-    framework = startFcitx5();
+    framework = startFcitx5(false);
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
-    ASSERT_TRUE(selectFcitx5("hangul"));
-    line = waitForApply("ko", {"newSource=fcitx5:hangul"}, line, *program);
+    toldByTheIcon = 0;
+    switchAndSee("hangul", "ko");
+    EXPECT_EQ(toldByTheIcon, 0u) << "no tray item, yet a switch was told";
     // Each change of service said once.
     EXPECT_EQ(occurrences(program->output(), "Input sources from XKB"), 1u) << program->output();
     EXPECT_EQ(occurrences(program->output(), "Input sources from Fcitx5"), 2u) << program->output();

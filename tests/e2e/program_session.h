@@ -50,10 +50,13 @@ class ProgramSessionTest : public ProgramOnScreenTest {
         return XvfbServer::run("env", arguments, 20000) == std::optional<int>(0);
     }
 
-    std::unique_ptr<Daemon> startFcitx5() {
+    // Fcitx5 with keyboard-us, keyboard-ru and Hangul; with `withTrayItem` its own user interface
+    // too, which shows a tray item where a tray host is there, as on a desktop with a panel.
+    std::unique_ptr<Daemon> startFcitx5(bool withTrayItem = false) {
         writeFcitx5Profile(programHome() / "config", {"keyboard-us", "keyboard-ru", "hangul"});
-        auto daemon = Daemon::start("fcitx5", {"--disable=classicui,notificationitem,kimpanel"},
-                                    sessionEnvironment(), home / "fcitx5-output.txt");
+        auto daemon = Daemon::start(
+            "fcitx5", {withTrayItem ? "--disable=kimpanel" : "--disable=classicui,notificationitem,kimpanel"},
+            sessionEnvironment(), home / "fcitx5-output.txt");
         EXPECT_TRUE(daemon && eventually([&] { return bus->hasOwner("org.fcitx.Fcitx5"); }))
             << (daemon ? daemon->output() : "fcitx5 did not start");
         return daemon;
