@@ -28,6 +28,13 @@
 
 namespace vd::test {
 
+inline std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
 using namespace std::chrono_literals;
 
 constexpr int kLaunchTimeoutMs = 60000;

@@ -7,7 +7,10 @@
 namespace vd::test {
 namespace {
 
+// Without a session bus (none here, whatever the test's environment has): the keyboard's own
+// layouts, said once.
 TEST_F(ProgramOnScreenTest, TheArrowCarriesTheBadgeOfEachLayoutAndSigtermPutsTheOwnArrowBack) {
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=");
     auto program = launchUntilBadged();
     const CursorPicture atLaunch = look();
     const auto russian = switchTo(1, atLaunch);
@@ -22,6 +25,8 @@ TEST_F(ProgramOnScreenTest, TheArrowCarriesTheBadgeOfEachLayoutAndSigtermPutsThe
                               kSwitchTimeoutMs, &last))
         << "back on ru the screen shows " << describe(last);
     stopWith(*program, SIGTERM, "SIGTERM");
+    for (const char* line : {"No D-Bus session bus", "Input sources from XKB"})
+        EXPECT_EQ(occurrences(program->output(), line), 1u) << line << "\n" << program->output();
 }
 
 TEST_F(ProgramOnScreenTest, EachTerminationSignalPutsTheOwnArrowBack) {
