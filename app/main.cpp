@@ -5,7 +5,7 @@
 #include "app/process_entry.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
-#include "platform/linux/x11_window_server.h"
+#include "platform/x11/x11_window_server.h"
 #include "platform/posix/event_loop.h"
 #include "platform/sim/sim_desktop.h"
 

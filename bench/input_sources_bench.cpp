@@ -2,9 +2,9 @@
 // bus (one D-Bus round trip), beside the plain XKB read (a keymap read over the X connection).
 // Run by bench/input_method_bench.sh, which starts Xvfb, a private session bus and Fcitx5.
 
-#include "platform/linux/fcitx5_input_sources.h"
-#include "platform/linux/x11_display.h"
-#include "platform/linux/x11_input_sources.h"
+#include "platform/desktop/fcitx5_input_sources.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_sources.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 // $DISPLAY. A new connection is opened for every run: one that was open while another client
 // went may no longer read the cursor that client left.
 
-#include "platform/linux/x11_cursor_pixels.h"
-#include "platform/linux/x11_cursor_theme.h"
-#include "platform/linux/x11_display.h"
+#include "platform/x11/x11_cursor_pixels.h"
+#include "platform/x11/x11_cursor_theme.h"
+#include "platform/x11/x11_display.h"
 #include "platform/qt/qt_png.h"
 
 #include <X11/Xlib.h>

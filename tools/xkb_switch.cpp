@@ -6,8 +6,8 @@
 // The display is the one named, else $DISPLAY. setxkbmap sets the layouts but locks no group;
 // this is the switch itself.
 
-#include "platform/linux/x11_display.h"
-#include "platform/linux/x11_input_driver.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_driver.h"
 
 #include <X11/XKBlib.h>
 

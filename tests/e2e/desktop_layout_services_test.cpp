@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/linux/dbus_call.h"
-#include "platform/linux/fcitx5_input_sources.h"
-#include "platform/linux/kde_keyboard_layouts.h"
+#include "platform/desktop/dbus_call.h"
+#include "platform/desktop/fcitx5_input_sources.h"
+#include "platform/desktop/kde_keyboard_layouts.h"
 #include "tests/e2e/program_session.h"
 
 #include <X11/XKBlib.h>

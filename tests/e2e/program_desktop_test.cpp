@@ -6,7 +6,7 @@
 // started after the launch; busy names are never decorated; after SIGTERM every name shows
 // exactly what it showed before the launch. Under i3 only clients' named cursors can be reached.
 
-#include "platform/linux/x11_cursor_names.h"
+#include "platform/x11/x11_cursor_names.h"
 #include "tests/e2e/program_on_screen.h"
 
 #include <X11/Xatom.h>

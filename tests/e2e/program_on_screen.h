@@ -7,9 +7,9 @@
 // Google Test first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
-#include "platform/linux/x11_cursor_theme.h"
-#include "platform/linux/x11_display.h"
-#include "platform/linux/x11_input_driver.h"
+#include "platform/x11/x11_cursor_theme.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_driver.h"
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/screen_cursor.h"
 #include "tests/platform/x11_test_support.h"

@@ -3,7 +3,7 @@
 // right after "Reapply for current language" holds, and the menu's Quit gives every name the new
 // theme's own cursor back.
 
-#include "platform/linux/x11_cursor_names.h"
+#include "platform/x11/x11_cursor_names.h"
 #include "tests/e2e/program_on_screen.h"
 
 #include <X11/Xatom.h>

@@ -5,9 +5,9 @@
 // Google Test first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
-#include "platform/linux/x11_cursor_names.h"
-#include "platform/linux/x11_cursor_pixels.h"
-#include "platform/linux/x11_window_server.h"
+#include "platform/x11/x11_cursor_names.h"
+#include "platform/x11/x11_cursor_pixels.h"
+#include "platform/x11/x11_window_server.h"
 #include "platform/sim/sim_window_server.h"
 #include "tests/e2e/screen_cursor.h"
 #include "tests/platform/x11_test_support.h"

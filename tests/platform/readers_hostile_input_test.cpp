@@ -8,7 +8,7 @@
 #include "capes/cursor_cape_store.h"
 #include "platform/linux/linux_preferences_store.h"
 #include "platform/linux/linux_user_defaults.h"
-#include "platform/linux/x11_cursor_theme_files.h"
+#include "platform/x11/x11_cursor_theme_files.h"
 #include "platform/property_list.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/sim_fixture.h"

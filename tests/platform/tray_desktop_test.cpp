@@ -7,7 +7,7 @@
 // Every wait for the programs involved is bounded; the bounds only keep a broken run from
 // hanging.
 
-#include "platform/linux/x11_display.h"
+#include "platform/x11/x11_display.h"
 #include "platform/qt/qt_png.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/xvfb.h"

@@ -2,7 +2,7 @@
 // search path, then what its index.theme inherits, then the default theme; loops end, and what
 // is not a regular file is passed over without blocking.
 
-#include "platform/linux/x11_cursor_theme_files.h"
+#include "platform/x11/x11_cursor_theme_files.h"
 #include "tests/support/sim_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/linux/x11_input_driver.h"
-#include "platform/linux/x11_input_events.h"
+#include "platform/x11/x11_input_driver.h"
+#include "platform/x11/x11_input_events.h"
 #include "tests/platform/x11_test_support.h"
 #include "tests/support/xvfb.h"
 

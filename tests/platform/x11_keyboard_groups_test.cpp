@@ -1,5 +1,5 @@
-#include "platform/linux/x11_keyboard_groups.h"
-#include "platform/linux/x11_keyboard_layout_languages.h"
+#include "platform/x11/x11_keyboard_groups.h"
+#include "platform/x11/x11_keyboard_layout_languages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Waiting for X events in tests: dispatches whatever has arrived and waits on the connection's
 // descriptor (never sleeps) until a condition holds or a generous bound passes.
 
-#include "platform/linux/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <poll.h>
 
