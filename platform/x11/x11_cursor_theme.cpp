@@ -50,10 +50,11 @@ class Scratch {
 
 // The theme's file is found and opened here, not by Xcursor's own lookup, whose blocking open
 // would hang on a FIFO at a theme path.
-OwnedImages loadThemeImages(const DesktopCursorSettings& settings, const std::string& name) {
+OwnedImages loadThemeImages(const DesktopCursorSettings& settings, const std::string& name,
+                            const ThemeFileReport& report) {
     static const std::vector<std::string> searchPath = cursorThemeSearchPath();
     return loadThemeCursorImages(settings.theme.empty() ? "default" : settings.theme, name, settings.size,
-                                 searchPath);
+                                 searchPath, report);
 }
 
 struct XrmDeleter {
@@ -117,10 +118,19 @@ std::optional<PixelCursor> fromXcursor(const XcursorImages& images) {
 
 } // namespace
 
-DesktopCursorSettings readDesktopCursorSettings(Display* display) {
+DesktopCursorSettings readDesktopCursorSettings(Display* display, const ThemeFileReport& report) {
     DesktopCursorSettings settings;
+    const auto takeTheme = [&](const std::string& theme) {
+        if (isThemeName(theme)) {
+            settings.theme = theme;
+        } else if (report) {
+            report("X11 cursors: the cursor theme \"" + theme +
+                   "\" is not a theme name (a path, or control characters); the default theme is used");
+        }
+    };
     const char* fallbackTheme = XcursorGetTheme(display);
-    settings.theme = fallbackTheme ? fallbackTheme : "";
+    if (fallbackTheme && *fallbackTheme)
+        takeTheme(fallbackTheme);
     settings.size = XcursorGetDefaultSize(display);
     static const bool isInitialised = [] {
         XrmInitialize();
@@ -134,7 +144,7 @@ DesktopCursorSettings readDesktopCursorSettings(Display* display) {
         XrmGetStringDatabase(text.c_str()));
     if (const auto theme = resource(database.get(), "Xcursor.theme", "Xcursor.Theme");
         theme && !theme->empty())
-        settings.theme = *theme;
+        takeTheme(*theme);
     if (const auto size = resource(database.get(), "Xcursor.size", "Xcursor.Size")) {
         char* end = nullptr;
         const long value = std::strtol(size->c_str(), &end, 10);
@@ -151,14 +161,15 @@ void X11CursorTheme::FontDeleter::operator()(void* font) const {
 X11CursorTheme::X11CursorTheme(Display* display)
     : X11CursorTheme(display, readDesktopCursorSettings(display)) {}
 
-X11CursorTheme::X11CursorTheme(Display* display, DesktopCursorSettings settings)
-    : display_(display), settings_(std::move(settings)), cursorFont_(nullptr, {display}) {
+X11CursorTheme::X11CursorTheme(Display* display, DesktopCursorSettings settings, ThemeFileReport report)
+    : display_(display), settings_(std::move(settings)), report_(std::move(report)),
+      cursorFont_(nullptr, {display}) {
     measure();
 }
 
 void X11CursorTheme::measure() {
     pixelsPerPoint_ = 1.0;
-    if (const auto arrow = loadThemeImages(settings_, kArrowName);
+    if (const auto arrow = loadThemeImages(settings_, kArrowName, report_);
         arrow && arrow->nimage > 0 && arrow->images[0]->size > 0)
         pixelsPerPoint_ = arrow->images[0]->size / kPointsOfNominalSize;
 }
@@ -192,7 +203,7 @@ std::shared_ptr<const PixelCursor> X11CursorTheme::bestFor(const std::string& na
 }
 
 std::shared_ptr<const PixelCursor> X11CursorTheme::load(const std::string& name) {
-    if (const auto images = loadThemeImages(settings_, name))
+    if (const auto images = loadThemeImages(settings_, name, report_))
         if (auto cursor = fromXcursor(*images))
             return std::make_shared<const PixelCursor>(std::move(*cursor));
     const int shape = XcursorLibraryShape(name.c_str());

@@ -7,9 +7,12 @@
 //
 // The desktop's theme and size are what its applications use: the root window's resources
 // "Xcursor.theme" and "Xcursor.size" as they are now (desktops update them), else what Xcursor
-// picks for this display (this process's environment, then its defaults).
+// picks for this display (this process's environment, then its defaults). A theme that is not
+// a name (x11_cursor_theme_files.h: a path, "..", control characters) is refused with a line for
+// the log, and the default theme taken.
 
 #include "platform/x11/x11_cursor_pixels.h"
+#include "platform/x11/x11_cursor_theme_files.h"
 
 #include <map>
 #include <memory>
@@ -27,14 +30,16 @@ struct DesktopCursorSettings {
     bool operator==(const DesktopCursorSettings&) const = default;
 };
 
-// Reads them from the root window's resources now, falling back as described above.
-DesktopCursorSettings readDesktopCursorSettings(Display* display);
+// Reads them from the root window's resources now, falling back as described above; a refused
+// theme is said through `report`.
+DesktopCursorSettings readDesktopCursorSettings(Display* display, const ThemeFileReport& report = {});
 
 class X11CursorTheme {
   public:
     // `display` must outlive this object.
     explicit X11CursorTheme(Display* display);
-    X11CursorTheme(Display* display, DesktopCursorSettings settings);
+    // `report` hears what a theme file's read refused or left out.
+    X11CursorTheme(Display* display, DesktopCursorSettings settings, ThemeFileReport report = {});
     ~X11CursorTheme();
     X11CursorTheme(const X11CursorTheme&) = delete;
     X11CursorTheme& operator=(const X11CursorTheme&) = delete;
@@ -68,6 +73,7 @@ class X11CursorTheme {
 
     Display* display_;
     DesktopCursorSettings settings_;
+    ThemeFileReport report_;
     double pixelsPerPoint_ = 1.0;
     std::map<std::string, std::shared_ptr<const PixelCursor>> cache_; // null: none for that name
     std::unique_ptr<void, FontDeleter> cursorFont_;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vd {
 
@@ -88,7 +89,12 @@ void X11WindowServer::CursorDeleter::operator()(void* cursor) const {
 }
 
 X11WindowServer::X11WindowServer(X11Display& display, Host host)
-    : display_(display), host_(std::move(host)), theme_(display.handle()), serverCursors_(display) {
+    : display_(display), host_(std::move(host)),
+      theme_(display.handle(),
+             x11cursors::readDesktopCursorSettings(display.handle(),
+                                                   [this](const std::string& line) { sayOnce(line, line); }),
+             [this](const std::string& line) { sayOnce(line, line); }),
+      serverCursors_(display) {
     isUsable_ = !display_.isLost() && hasXFixesNames(display_.handle());
     // An identifier from this client's resource range: never 0, distinct between clients.
     connection_ = static_cast<cgs::ConnectionID>(XAllocID(display_.handle()) & 0x7fffffff);
@@ -98,6 +104,7 @@ X11WindowServer::X11WindowServer(X11Display& display, Host host)
         selectRootEvents();
     }
     previousBackend_ = cgs::installWindowServerBackend(this);
+    isConstructed_ = true;
 }
 
 X11WindowServer::~X11WindowServer() {
@@ -246,6 +253,10 @@ bool X11WindowServer::isThemeOwn(const std::string& mainName, const cgs::CursorF
 void X11WindowServer::sayOnce(const std::string& key, const std::string& line) {
     if (!saidOnce_.insert(key).second)
         return;
+    if (!isConstructed_) {
+        deferredNotices_.push_back(line);
+        return;
+    }
     if (host_.notice)
         host_.notice(line);
     else
@@ -645,7 +656,8 @@ void X11WindowServer::onRootPropertyChanged(unsigned long atom) {
 bool X11WindowServer::followDesktopCursorSettings() {
     if (!isUsable_ || isLost())
         return false;
-    const auto settings = x11cursors::readDesktopCursorSettings(display_.handle());
+    const auto settings = x11cursors::readDesktopCursorSettings(
+        display_.handle(), [this](const std::string& line) { sayOnce(line, line); });
     if (!theme_.follow(settings))
         return false;
     themeCopies_.clear();
@@ -771,6 +783,8 @@ void X11WindowServer::deliverCopy(const cgs::CursorFrames& frames, cgs::CursorCo
 // --- The entry points ------------------------------------------------------------------------
 
 cgs::ConnectionID X11WindowServer::mainConnectionID() {
+    for (const auto& line : std::exchange(deferredNotices_, {}))
+        host_.notice ? host_.notice(line) : void(std::fprintf(stderr, "%s\n", line.c_str()));
     return isUsable_ && !isLost() ? connection_ : 0;
 }
 

@@ -274,6 +274,11 @@ class X11WindowServer final : public cgs::WindowServerBackend {
 
     X11Display& display_;
     Host host_;
+    // Before the theme, which reports through sayOnce: lines said while this object is made
+    // (before the program's log is set up) wait for the first ask for the main connection.
+    std::set<std::string> saidOnce_;
+    bool isConstructed_ = false;
+    std::vector<std::string> deferredNotices_;
     x11cursors::X11CursorTheme theme_;
     x11cursors::X11ServerCursors serverCursors_; // before every cursor that uses what it holds
     bool isUsable_ = false;
@@ -301,7 +306,6 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::deque<MadePixels> recentPixels_;                  // most recently used first
     std::map<std::string, KeyedPixels> themePixels_;       // by X name
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
-    std::set<std::string> saidOnce_;
     RootCursor rootOriginal_ = RootCursor::unknown;
     std::string rootOriginalName_ = "left_ptr";
     unsigned long rootShown_ = 0;    // our cursor defined on the root window, 0: its own

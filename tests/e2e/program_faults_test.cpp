@@ -7,6 +7,7 @@
 // (not root) those cases are skipped with a message.
 
 #include "tests/e2e/program_on_screen.h"
+#include "tests/support/cursor_file.h"
 
 #include "platform/files.h"
 #include "platform/property_list.h"
@@ -312,6 +313,65 @@ TEST_F(ProgramFaultTest, EveryOtherSignalThatWouldEndTheProgramEndsItInOrder) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.ends_with(received);
         })) << strsignal(signal);
+    }
+}
+
+// A hostile cursor theme (a 4096x4096 arrow, a 10,000-frame I-beam; then the same theme reached
+// through a name with "../"): the launch takes what is within the bounds, the badge comes at
+// once, and SIGTERM still ends the program in order with the desktop's own cursor back.
+TEST_F(ProgramFaultTest, AHostileCursorThemeNeitherDelaysTheBadgeNorHoldsUpSigterm) {
+    const std::filesystem::path icons = home / "icons";
+    writeBytes(icons / "Hostile" / "cursors" / "left_ptr", cursorFile({{24, 4096, 4096}}));
+    writeBytes(icons / "Hostile" / "cursors" / "xterm",
+               cursorFile(std::vector<CursorFileFrame>(10'000, CursorFileFrame{24, 24, 24})));
+    std::filesystem::create_directories(icons / "nested");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string theme;
+        std::vector<std::string> said;
+    } runs[] = {
+        {"the theme itself",
+         icons.string(),
+         "Hostile",
+         {"1 frames wider or taller than 1024 pixels refused"}},
+        {"reached with ../", (icons / "nested").string(), "../Hostile", {"is not a theme name"}},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        environment = {"XCURSOR_PATH=" + run.path, "XCURSOR_THEME=" + run.theme};
+        const auto started = Clock::now();
+        auto program = launch();
+        CursorPicture last;
+        // The badge's disc is the only colour: the theme's arrow is refused, the core font's is
+        // black and white.
+        EXPECT_TRUE(waitForScreen([](const CursorPicture& p) { return p.colourfulPixels() > 20; },
+                                  kLaunchTimeoutMs, &last))
+            << describe(last) << "\n"
+            << program->output();
+        const auto badged = Clock::now();
+        for (const auto& piece : run.said)
+            EXPECT_TRUE(waitForLogLine({"X11 cursors", piece}, *program)) << piece << "\n"
+                                                                          << program->output();
+
+        ASSERT_TRUE(program->signal(SIGTERM));
+        const auto signalled = Clock::now();
+        const auto status = program->waitForExit(kExitTimeout);
+        const auto ended = Clock::now();
+        ASSERT_TRUE(status) << "SIGTERM did not end the program\n" << program->output();
+        EXPECT_TRUE(WIFEXITED(*status)) << program->output();
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        };
+        std::printf("%s: badge %lld ms after the start, exit %lld ms after SIGTERM\n", run.what,
+                    static_cast<long long>(ms(badged - started)),
+                    static_cast<long long>(ms(ended - signalled)));
+        // Generous for a busy machine; a read of the whole theme took ten seconds and more.
+        EXPECT_LT(ended - signalled, std::chrono::seconds(5)) << program->output();
+        const auto after = lookAfresh();
+        EXPECT_TRUE(after.samePicture(desktopBefore))
+            << "the screen shows " << describe(after) << " instead of " << describe(desktopBefore);
     }
 }
 

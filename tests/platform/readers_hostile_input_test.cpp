@@ -8,11 +8,13 @@
 #include "capes/cursor_cape_store.h"
 #include "platform/linux/linux_preferences_store.h"
 #include "platform/linux/linux_user_defaults.h"
-#include "platform/x11/x11_cursor_theme_files.h"
 #include "platform/property_list.h"
+#include "platform/x11/x11_cursor_theme_files.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/cursor_file.h"
 #include "tests/support/sim_fixture.h"
 
+#include <X11/Xcursor/Xcursor.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -243,6 +245,39 @@ TEST_F(ReadersHostileInputTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
     for (const auto& reader : readers())
         for (const auto& [what, place] : specials)
             expectNothingTaken(reader, what, place);
+}
+
+// A hostile cursor theme: its files are read in a moment and hold little memory, and its name
+// reaches no file outside the theme folders.
+TEST_F(ReadersHostileInputTest, HostileCursorThemesCostAMomentAndLittleMemory) {
+    const struct {
+        std::string what;
+        std::string theme;
+        std::vector<test::CursorFileFrame> frames;
+        int framesRead;
+    } rows[] = {
+        {"a 4096x4096 left_ptr", "Hostile", {{24, 4096, 4096}}, 0},
+        {"a left_ptr of 10,000 frames", "Hostile",
+         std::vector<test::CursorFileFrame>(10'000, test::CursorFileFrame{24, 24, 24}),
+         static_cast<int>(x11cursors::kMaxThemeFrames)},
+        {"a theme named with ../", "../Hostile", {{24, 24, 24}}, 0}, // leads to the file, from "nested"
+    };
+    for (const auto& row : rows) {
+        const std::string outcome = test::runBounded(
+            row.what,
+            [&] {
+                const fs::path icons = platform.folders().home() / "icons";
+                const fs::path file = icons / "Hostile" / "cursors" / "left_ptr";
+                fs::create_directories(file.parent_path());
+                fs::create_directories(icons / "nested");
+                std::ofstream(file, std::ios::binary) << test::cursorFile(row.frames);
+                const auto images = x11cursors::loadThemeCursorImages(
+                    row.theme, "left_ptr", 24, {icons.string(), (icons / "nested").string()});
+                return (images ? images->nimage : 0) == row.framesRead;
+            },
+            test::ChildLimits{rlim_t{512} << 20, 5});
+        EXPECT_EQ(outcome, "") << row.what;
+    }
 }
 
 // The lists above stay within reach of the bounds: ordinary shared values and nesting still read.
