@@ -23,6 +23,8 @@ const linux_host::DictionaryFileContent& LinuxUserDefaults::current() const {
     if (cached_ && cached_->stamp == files::stampOf(file_))
         return *cached_;
     cached_ = linux_host::readDictionaryFile(file_);
+    if (cached_->problem != files::ReadProblem::TooLarge)
+        inMemory_.reset();
     if (const auto line = linux_host::refusalLine(file_, *cached_); line && report_)
         report_(*line);
     return *cached_;
@@ -33,8 +35,9 @@ std::optional<plist::Value> LinuxUserDefaults::object(const std::string& key) co
         return std::nullopt;
     std::lock_guard lock(mutex_);
     const auto& content = current();
-    const auto it = content.values.find(key);
-    if (it == content.values.end())
+    const plist::Dictionary& values = inMemory_ ? *inMemory_ : content.values;
+    const auto it = values.find(key);
+    if (it == values.end())
         return std::nullopt;
     return it->second;
 }
@@ -51,7 +54,16 @@ bool LinuxUserDefaults::store(const std::string& key, const std::optional<plist:
     if (!file_.is_absolute())
         return false;
     std::lock_guard lock(mutex_);
-    plist::Dictionary values = current().values;
+    const bool isTooLarge = current().problem == files::ReadProblem::TooLarge;
+    plist::Dictionary values = isTooLarge ? inMemory_.value_or(plist::Dictionary{}) : current().values;
+    if (isTooLarge) {
+        if (value)
+            values[key] = *value;
+        else
+            values.erase(key);
+        inMemory_ = std::move(values);
+        return false;
+    }
     if (!value && !values.contains(key))
         return true; // nothing to remove; an unusable file is left alone
     if (value)

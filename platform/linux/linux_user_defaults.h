@@ -4,7 +4,9 @@
 // changed by someone else are seen on the next read; the file is parsed again only when it
 // changed on disk. A file that cannot be used (one that another user owns or could write
 // included) reads as empty and is moved aside to "defaults.plist.corrupt" before the first
-// write replaces it.
+// write replaces it. A file too large to read (plist_dictionary_file.h) is kept as it is and
+// never written: the program goes on with the defaults, and settings changed meanwhile are kept
+// in memory until the file can be read again.
 
 #include "platform/folders.h"
 #include "platform/linux/plist_dictionary_file.h"
@@ -29,7 +31,8 @@ class LinuxUserDefaults final : public UserDefaults {
     void set(const std::string& key, const plist::Value& value) override;
     void remove(const std::string& key) override;
 
-    // As set and remove (nothing removes the key), telling whether the file was written.
+    // As set and remove (nothing removes the key), telling whether the file was written (not
+    // while it is too large: the change is then kept in memory).
     bool store(const std::string& key, const std::optional<plist::Value>& value);
 
     const std::filesystem::path& file() const { return file_; }
@@ -46,6 +49,8 @@ class LinuxUserDefaults final : public UserDefaults {
     std::filesystem::path file_;
     ProblemReport report_;
     mutable std::optional<linux_host::DictionaryFileContent> cached_;
+    // Settings changed while the file is too large to be read or written.
+    mutable std::optional<plist::Dictionary> inMemory_;
     mutable std::mutex mutex_;
 };
 

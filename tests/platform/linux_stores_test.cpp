@@ -192,6 +192,63 @@ TEST_F(LinuxUserDefaultsTest, AFolderInThePlaceOfTheFileIsUnreadableAndKept) {
     EXPECT_EQ(defaults.integer("k"), 1);
 }
 
+TEST_F(LinuxUserDefaultsTest, AFileOverTheBoundIsRefusedKeptAndNeverWrittenWhileChangesStayInMemory) {
+    std::vector<std::string> reports;
+    defaults.setProblemReport([&](const std::string& line) { reports.push_back(line); });
+    // A valid list just over the bound (a dotfile manager's mistake): refused before it is read.
+    std::string padding(linux_host::kMaxDictionaryFileBytes, 'x');
+    const std::string content = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                                "<key>vavedozavedavi.cursor_style.global</key><string>dotBadge</string>"
+                                "<key>pad</key><string>" +
+                                padding + "</string></dict></plist>";
+    writeBytes(file, content);
+
+    EXPECT_FALSE(defaults.object("vavedozavedavi.cursor_style.global"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Settings file refused (larger than 2 MB"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(file.string()), std::string::npos);
+
+    // A style chosen meanwhile holds in memory; the file is neither written nor moved aside.
+    EXPECT_FALSE(defaults.store("vavedozavedavi.cursor_style.global", plist::Value("highContrast")));
+    EXPECT_EQ(defaults.string("vavedozavedavi.cursor_style.global"), "highContrast");
+    defaults.remove("vavedozavedavi.cursor_style.global");
+    EXPECT_FALSE(defaults.object("vavedozavedavi.cursor_style.global"));
+    EXPECT_EQ(readBytes(file), content);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".corrupt")));
+    EXPECT_EQ(reports.size(), 1u); // said once for this version of the file
+
+    // Once the user mends it, the file is the settings again.
+    writePlist(file, plist::Dictionary{{"vavedozavedavi.cursor_style.global", plist::Value("letterBadge")}});
+    EXPECT_EQ(defaults.string("vavedozavedavi.cursor_style.global"), "letterBadge");
+}
+
+TEST_F(LinuxUserDefaultsTest, ASymbolicLinkIsWrittenThroughToItsTargetAndStaysALink) {
+    // A dotfiles folder holding the real file, linked relatively and through a second link.
+    const fs::path dotfiles = temp.path() / "dotfiles" / "vd";
+    writePlist(dotfiles / "defaults.plist", plist::Dictionary{{"a", plist::Value(1)}});
+    fs::create_symlink("defaults.plist", dotfiles / "current.plist");
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(dotfiles / "current.plist", file);
+
+    ASSERT_TRUE(defaults.store("b", plist::Value(2)));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(dotfiles / "current.plist"));
+    EXPECT_EQ(readPlistDictionary(dotfiles / "defaults.plist"),
+              (plist::Dictionary{{"a", plist::Value(1)}, {"b", plist::Value(2)}}));
+    // No temporary file left beside either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    // A link to a file not there yet makes it there; a loop of links is not written.
+    fs::remove(dotfiles / "defaults.plist");
+    ASSERT_TRUE(defaults.store("c", plist::Value(3)));
+    EXPECT_EQ(readPlistDictionary(dotfiles / "defaults.plist"), (plist::Dictionary{{"c", plist::Value(3)}}));
+    fs::remove(file);
+    fs::create_symlink(file, file);
+    EXPECT_FALSE(defaults.store("d", plist::Value(4)));
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
 TEST_F(LinuxUserDefaultsTest, WriteFailureLeavesTheStoreAsItWas) {
     // A regular file where the folder should be: the folder cannot be made.
     writeBytes(temp.path() / ".config" / "VavedozaveDavi", "blocker");
