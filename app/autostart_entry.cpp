@@ -2,6 +2,8 @@
 
 #include "platform/utf8.h"
 
+#include <sstream>
+
 namespace vd {
 
 namespace {
@@ -48,6 +50,20 @@ std::optional<std::string> AutostartEntry::execValue(const std::filesystem::path
     return value;
 }
 
+std::string AutostartEntry::entryText(const std::string& exec, bool withOwnKey) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=VavedozaveDavi\n"
+           "Comment=Shows the keyboard language on the mouse pointer\n"
+           "Exec=" +
+           exec +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n"
+           "X-GNOME-AutoRestart=false\n" +
+           (withOwnKey ? std::string(kOwnKeyLine) + "\n" : std::string());
+}
+
 std::optional<std::vector<std::uint8_t>> AutostartEntry::contents() const {
     const auto executable = host_.executablePath();
     if (!executable)
@@ -55,17 +71,21 @@ std::optional<std::vector<std::uint8_t>> AutostartEntry::contents() const {
     const auto exec = execValue(*executable);
     if (!exec)
         return std::nullopt;
-    const std::string entry = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=VavedozaveDavi\n"
-                              "Comment=Shows the keyboard language on the mouse pointer\n"
-                              "Exec=" +
-                              *exec +
-                              "\n"
-                              "Terminal=false\n"
-                              "X-GNOME-Autostart-enabled=true\n"
-                              "X-GNOME-AutoRestart=false\n";
+    const std::string entry = entryText(*exec, true);
     return std::vector<std::uint8_t>(entry.begin(), entry.end());
+}
+
+bool AutostartEntry::isOwnContent(std::span<const std::uint8_t> content) const {
+    const std::string text(content.begin(), content.end());
+    std::istringstream lines(text);
+    std::optional<std::string> exec;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == kOwnKeyLine)
+            return true;
+        if (line.rfind("Exec=", 0) == 0 && !exec)
+            exec = line.substr(5);
+    }
+    return exec && text == entryText(*exec, false);
 }
 
 } // namespace vd

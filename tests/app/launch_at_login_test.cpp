@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace vd::test {
 namespace {
@@ -27,6 +28,16 @@ void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
+
+// An entry as earlier versions wrote it (no key of its own), for a program installed elsewhere.
+const std::string kEarlierEntry = "[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=VavedozaveDavi\n"
+                                  "Comment=Shows the keyboard language on the mouse pointer\n"
+                                  "Exec=\"/old/place/VavedozaveDavi\"\n"
+                                  "Terminal=false\n"
+                                  "X-GNOME-Autostart-enabled=true\n"
+                                  "X-GNOME-AutoRestart=false\n";
 
 class LaunchAtLoginTest : public TrayAppTest {
   protected:
@@ -60,7 +71,8 @@ TEST_F(LaunchAtLoginTest, AutostartEntryIsWrittenAndRemovedAndTheCheckMarkFollow
                                          "Exec=\"/opt/Vavedozave Davi/bin/VavedozaveDavi\"\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n"
-                                         "X-GNOME-AutoRestart=false\n");
+                                         "X-GNOME-AutoRestart=false\n"
+                                         "X-VavedozaveDavi-Autostart=true\n");
 
     toggle();
     EXPECT_TRUE(log.contains(Level::Info, "Launch at Login disabled"));
@@ -69,7 +81,7 @@ TEST_F(LaunchAtLoginTest, AutostartEntryIsWrittenAndRemovedAndTheCheckMarkFollow
 }
 
 TEST_F(LaunchAtLoginTest, TheToggleFollowsTheFileNotTheCheckMark) {
-    writeText(autostartFile(), "[Desktop Entry]\nExec=/somewhere/else\n");
+    writeText(autostartFile(), kEarlierEntry);
     launch();
     EXPECT_TRUE(isChecked()) << "set up from the file system";
 
@@ -81,8 +93,8 @@ TEST_F(LaunchAtLoginTest, TheToggleFollowsTheFileNotTheCheckMark) {
     EXPECT_NE(readText(autostartFile()).find("Exec=\"/usr/bin/VavedozaveDavi\"\n"), std::string::npos);
 }
 
-TEST_F(LaunchAtLoginTest, InstallingOverAnEntryWithOtherContentReplacesIt) {
-    writeText(autostartFile(), "[Desktop Entry]\nExec=/old/place\n");
+TEST_F(LaunchAtLoginTest, InstallingOverAnEarlierVersionsEntryReplacesIt) {
+    writeText(autostartFile(), kEarlierEntry);
     writeText(autostartFile().parent_path() / "unrelated.desktop", "keep me");
     launch();
     app->installLaunchAgent();
@@ -93,6 +105,48 @@ TEST_F(LaunchAtLoginTest, InstallingOverAnEntryWithOtherContentReplacesIt) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(autostartFile().parent_path()))
         ++files;
     EXPECT_EQ(files, 2u);
+}
+
+// An entry the program did not write at its path (the user's own, a dotfiles link to it, an
+// entry of the program edited by hand) is not the setting: shown off, and a click neither
+// removes nor replaces it.
+TEST_F(LaunchAtLoginTest, AForeignEntryIsShownOffAndKeptByAClick) {
+    const fs::path dotfiles = platform.folders().home() / "dotfiles" / "mine.desktop";
+    const std::string own = "[Desktop Entry]\nType=Application\nExec=/usr/bin/VavedozaveDavi --mine\n";
+    const std::vector<std::pair<std::string, std::function<void()>>> entries = {
+        {"a link to the user's own entry",
+         [&] {
+             writeText(dotfiles, own);
+             fs::create_symlink(dotfiles, autostartFile());
+         }},
+        {"a link to an entry the program wrote",
+         [&] {
+             writeText(dotfiles, kEarlierEntry);
+             fs::create_symlink(dotfiles, autostartFile());
+         }},
+        {"the user's own file", [&] { writeText(autostartFile(), own); }},
+        {"the program's entry edited by hand",
+         [&] { writeText(autostartFile(), kEarlierEntry + "Hidden=true\n"); }},
+    };
+    for (const auto& [what, place] : entries) {
+        SCOPED_TRACE(what);
+        fs::remove_all(autostartFile().parent_path());
+        fs::remove_all(dotfiles.parent_path());
+        fs::create_directories(autostartFile().parent_path());
+        place();
+        const std::string before = readText(autostartFile());
+        if (!app) {
+            launch();
+            EXPECT_FALSE(isChecked()) << "set up from the file system";
+        }
+        toggle(); // asks to enable: the entry is kept
+        EXPECT_FALSE(isChecked());
+        EXPECT_EQ(fs::is_symlink(autostartFile()), what.rfind("a link", 0) == 0);
+        EXPECT_EQ(readText(autostartFile()), before);
+        EXPECT_TRUE(
+            log.containsMessage("Launch at Login: " + autostartFile().string() +
+                                " is a file this program did not write (or a link); it is left as it is"));
+    }
 }
 
 TEST_F(LaunchAtLoginTest, AnUnwritableFolderLeavesTheCheckMarkOffAndTheProgramRunning) {
