@@ -138,7 +138,7 @@ SystemLogType systemLogType(AppLog::Level level) {
 }
 
 void emit(AppLog::Level level, const std::string& rawMessage) {
-    const std::string message = AppLog::escaped(rawMessage);
+    const std::string message = AppLog::logged(rawMessage);
     std::string line = timestamp(nowMillis());
     line += " [";
     line += tag(level);
@@ -191,6 +191,36 @@ void AppLog::error(const std::string& message) {
         emit(Level::Error, message);
 }
 
+namespace {
+
+// Characters that change how the text around them reads without showing themselves: the
+// format characters (Unicode category Cf: the bidirectional controls U+200E, U+200F, U+061C,
+// U+202A-U+202E and U+2066-U+2069 among them, zero-width and invisible ones, tags) and the line
+// and paragraph separators.
+bool isHiding(char32_t scalar) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges), [scalar](const auto& range) {
+        return scalar >= range.first && scalar <= range.second;
+    });
+}
+
+// The longest prefix of `message` of at most `limit` bytes that ends between two scalars.
+std::string_view cutAtScalar(std::string_view message, std::size_t limit) {
+    std::size_t end = std::min(limit, message.size());
+    while (end > 0 && end < message.size() && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80 &&
+           limit - end < 4)
+        --end;
+    return message.substr(0, end);
+}
+
+} // namespace
+
 std::string AppLog::escaped(std::string_view message) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     const bool isPlain = std::all_of(message.begin(), message.end(),
@@ -200,14 +230,17 @@ std::string AppLog::escaped(std::string_view message) {
     std::string out;
     out.reserve(message.size());
     std::size_t at = 0;
+    const auto appendHex = [&out](char32_t value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            out += kHexDigits[(value >> shift) & 0xf];
+    };
     while (at < message.size()) {
         char32_t scalar = 0;
         const std::size_t length = utf8::decodeOne(message.substr(at), scalar);
         if (length == 0) {
             const auto byte = static_cast<unsigned char>(message[at++]);
             out += "\\x";
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0xf];
+            appendHex(byte, 2);
             continue;
         }
         const bool isControl = scalar < 0x20 || (scalar >= 0x7f && scalar <= 0x9f);
@@ -219,15 +252,24 @@ std::string AppLog::escaped(std::string_view message) {
             out += "\\r";
         else if (scalar == '\t')
             out += "\\t";
-        else if (isControl) {
-            out += "\\u00";
-            out += kHexDigits[scalar >> 4];
-            out += kHexDigits[scalar & 0xf];
+        else if ((isControl || isHiding(scalar)) && scalar <= 0xFFFF) {
+            out += "\\u";
+            appendHex(scalar, 4);
+        } else if (isHiding(scalar)) {
+            out += "\\U";
+            appendHex(scalar, 8);
         } else
             out.append(message, at, length);
         at += length;
     }
     return out;
+}
+
+std::string AppLog::logged(std::string_view message) {
+    if (message.size() <= kMaxMessageBytes)
+        return escaped(message);
+    const std::string_view kept = cutAtScalar(message, kMaxMessageBytes);
+    return escaped(kept) + " [... cut: " + std::to_string(message.size()) + " bytes in all]";
 }
 
 void AppLog::clearFile() {

@@ -4,6 +4,7 @@
 // gives it, so that no value inside it (a layout name an X client chose, a path) can start a
 // line of its own or send a terminal its control sequences.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,11 +30,20 @@ class AppLog {
     static bool verboseEnabled();
     static bool loggingEnabled();
 
-    // The message as it is logged: well-formed UTF-8 with no control character in it. A
-    // backslash becomes "\\", line feed, carriage return and tab "\n", "\r" and "\t", any
-    // other control character (U+0000-U+001F, U+007F-U+009F) "\u" and four hexadecimal
-    // digits, and a byte that is not part of well-formed UTF-8 "\x" and two.
+    // The message as it is logged: well-formed UTF-8 with no control character in it, nor any
+    // character that reorders or hides text. A backslash becomes "\\", line feed, carriage
+    // return and tab "\n", "\r" and "\t", any other control character (U+0000-U+001F,
+    // U+007F-U+009F), format character (category Cf: the bidirectional controls, zero-width and
+    // invisible characters) or line and paragraph separator "\u" and four hexadecimal digits
+    // ("\U" and eight above U+FFFF), and a byte that is not part of well-formed UTF-8 "\x" and
+    // two.
     static std::string escaped(std::string_view message);
+
+    // The longest message logged whole, in bytes before escaping; a longer one is cut there
+    // (between two characters) and ends with " [... cut: N bytes in all]".
+    static constexpr std::size_t kMaxMessageBytes = 4096;
+    // escaped(), with that bound: what a log line holds.
+    static std::string logged(std::string_view message);
 
     // Waits until every line submitted so far has reached the file.
     static void flush();

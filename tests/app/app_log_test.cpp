@@ -223,10 +223,33 @@ TEST(AppLogEscapeTest, EscapesControlCharactersBackslashesAndMalformedBytesOnly)
         {"del\x7f", "del\\u007f"},
         {"c1\u0085\u009b", "c1\\u0085\\u009b"},               // next line and CSI written as UTF-8
         {"bad\xff\xc2 \xe2\x80", "bad\\xff\\xc2 \\xe2\\x80"}, // not UTF-8, one byte at a time
+        // What reorders or hides text: bidirectional controls, other format characters and the
+        // line and paragraph separators; the letters around them stay.
+        {"file\u202Egpj.exe", "file\\u202egpj.exe"},
+        {"\u202A\u202B\u202C\u202D \u2066\u2067\u2068\u2069 \u200E\u200F\u061C",
+         "\\u202a\\u202b\\u202c\\u202d \\u2066\\u2067\\u2068\\u2069 \\u200e\\u200f\\u061c"},
+        {"zero\u200Bwidth\u2060\uFEFF\u00AD \u2028\u2029",
+         "zero\\u200bwidth\\u2060\\ufeff\\u00ad \\u2028\\u2029"},
+        {"tag\U000E0041", "tag\\U000e0041"},
+        {"\u05D0\u05D1 \u0627 \u200D\u2010", "\u05D0\u05D1 \u0627 \\u200d\u2010"}, // RTL letters stay
         {"", ""},
     };
     for (const Row& row : rows)
         EXPECT_EQ(AppLog::escaped(row.message), row.logged) << row.logged;
+}
+
+TEST_F(AppLogTest, ALongMessageIsCutBetweenCharactersWithAVisibleMark) {
+    test::LogCapture capture;
+    // A three-byte character straddles the bound; ten megabytes in all.
+    const std::string message = std::string(AppLog::kMaxMessageBytes - 1, 'a') + "\u7b80" +
+                                std::string((10u << 20) - AppLog::kMaxMessageBytes - 2, 'b');
+    AppLog::info(message);
+    AppLog::info(std::string(AppLog::kMaxMessageBytes, 'c'));
+    const auto lines = capture.messages();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(AppLog::kMaxMessageBytes - 1, 'a') +
+                            " [... cut: " + std::to_string(message.size()) + " bytes in all]");
+    EXPECT_EQ(lines[1], std::string(AppLog::kMaxMessageBytes, 'c')); // at the bound: whole
 }
 
 TEST_F(AppLogTest, LinesFromOneThreadKeepCallOrder) {
