@@ -37,7 +37,7 @@ if [ -n "${CC:-}" ]; then compilers+=(-DCMAKE_C_COMPILER="$CC"); fi
 # "maybe uninitialized" values it cannot follow through std::optional; the plain build at -O2
 # keeps that warning an error.
 optimise="-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVD_WERROR=ON "${compilers[@]}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \

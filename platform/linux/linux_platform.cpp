@@ -89,7 +89,7 @@ struct LinuxPlatform::Services {
                        [this](const std::string& line) { reportHost(systemLog, line); }),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
-          menus([this] { return !shell.hasTerminated(); }), updater(alerts) {
+          menus([this] { return !shell.hasTerminated(); }), updater(alerts, shell) {
         userDefaults.setProblemReport([this](const std::string& line) { reportHost(systemLog, line); });
         preferences.setProblemReport([this](const std::string& line) { reportHost(systemLog, line); });
     }

@@ -14,8 +14,13 @@ namespace vd::files {
 
 bool writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    const std::filesystem::path temporary =
-        path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(random()));
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + string` for an overlapping copy
+    // (-Wrestrict, a false alarm).
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-";
+    name += std::to_string(random());
+    const std::filesystem::path temporary = path.parent_path() / name;
     posix::Descriptor out(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!out)

@@ -5,11 +5,12 @@
 #include "platform/linux/linux_login_items.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/package_manager_updater.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_input_driver.h"
 #include "platform/program_version.h"
 #include "platform/qt/qt_application.h"
 #include "platform/sim/sim_menu.h"
+#include "platform/sim/sim_scheduler.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_driver.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ TEST_F(LinuxPlatformDesktopTest, KeyboardEventsOfTheDisplayReachTheProgramThroug
 
 TEST(PackageManagerUpdates, NoAutomaticChecksAndTheCheckSaysWhereUpdatesComeFrom) {
     sim::SimAlerts alerts;
-    PackageManagerUpdater updater(alerts);
+    sim::SimScheduler scheduler;
+    PackageManagerUpdater updater(alerts, scheduler);
     updater.startUpdater();
     updater.checkForUpdatesInBackground();
     EXPECT_FALSE(updater.automaticallyChecksForUpdates());
