@@ -321,7 +321,10 @@ TEST_F(ProgramFaultTest, EveryOtherSignalThatWouldEndTheProgramEndsItInOrder) {
 // once, and SIGTERM still ends the program in order with the desktop's own cursor back.
 TEST_F(ProgramFaultTest, AHostileCursorThemeNeitherDelaysTheBadgeNorHoldsUpSigterm) {
     const std::filesystem::path icons = home / "icons";
-    writeBytes(icons / "Hostile" / "cursors" / "left_ptr", cursorFile({{24, 4096, 4096}}));
+    // 64 MB of pixels announced; the file is as large (sparse), the pixels all zero.
+    const std::filesystem::path arrow = icons / "Hostile" / "cursors" / "left_ptr";
+    writeBytes(arrow, cursorFile({{24, 4096, 4096, 0, false}}));
+    std::filesystem::resize_file(arrow, std::filesystem::file_size(arrow) + std::uintmax_t{4096} * 4096 * 4);
     writeBytes(icons / "Hostile" / "cursors" / "xterm",
                cursorFile(std::vector<CursorFileFrame>(10'000, CursorFileFrame{24, 24, 24})));
     std::filesystem::create_directories(icons / "nested");

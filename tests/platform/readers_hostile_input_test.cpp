@@ -256,7 +256,7 @@ TEST_F(ReadersHostileInputTest, HostileCursorThemesCostAMomentAndLittleMemory) {
         std::vector<test::CursorFileFrame> frames;
         int framesRead;
     } rows[] = {
-        {"a 4096x4096 left_ptr", "Hostile", {{24, 4096, 4096}}, 0},
+        {"a 4096x4096 left_ptr", "Hostile", {{24, 4096, 4096, 0, false}}, 0}, // 64 MB once padded, below
         {"a left_ptr of 10,000 frames", "Hostile",
          std::vector<test::CursorFileFrame>(10'000, test::CursorFileFrame{24, 24, 24}),
          static_cast<int>(x11cursors::kMaxThemeFrames)},
@@ -271,6 +271,9 @@ TEST_F(ReadersHostileInputTest, HostileCursorThemesCostAMomentAndLittleMemory) {
                 fs::create_directories(file.parent_path());
                 fs::create_directories(icons / "nested");
                 std::ofstream(file, std::ios::binary) << test::cursorFile(row.frames);
+                // Pixels announced and not written: the file as large as the header says (sparse).
+                if (!row.frames.back().withPixels)
+                    fs::resize_file(file, fs::file_size(file) + std::uintmax_t{4096} * 4096 * 4);
                 const auto images = x11cursors::loadThemeCursorImages(
                     row.theme, "left_ptr", 24, {icons.string(), (icons / "nested").string()});
                 return (images ? images->nimage : 0) == row.framesRead;
