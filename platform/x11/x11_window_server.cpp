@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vd {
 
@@ -117,6 +118,12 @@ cgs::Status X11WindowServer::check(cgs::ConnectionID connection) const {
     if (!isUsable_ || isLost())
         return kVDErrorNoWindowServer;
     return connection == connection_ ? 0 : kVDErrorInvalidConnection;
+}
+
+void X11WindowServer::touchShown() {
+    isShownStale_ = true;
+    if (beforeFirstChange_)
+        std::exchange(beforeFirstChange_, {})();
 }
 
 cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {

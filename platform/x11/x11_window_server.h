@@ -51,7 +51,9 @@
 //     pixels are remembered for a few sets.
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
-// it exits (or is killed) is what every client keeps showing.
+// it exits (or is killed) is what every client keeps showing. The program's cursor guardian
+// (x11_cursor_guardian.h), started from setBeforeFirstChange(), puts the theme's own back when
+// the program ends without doing so itself.
 //
 // A display that goes away makes every call fail with kVDErrorNoWindowServer (connection
 // number 0); nothing is sent any more. Calls naming another connection fail with
@@ -113,6 +115,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     const x11cursors::X11ServerCursors& serverCursors() const { return serverCursors_; }
     // Whether the root window's cursor is given as a device cursor too (see above).
     bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
+    // Runs once, just before this object first sends anything that changes a cursor (the
+    // program starts its cursor guardian there: after the one-copy claim, before any change).
+    void setBeforeFirstChange(std::function<void()> work) { beforeFirstChange_ = std::move(work); }
     // Reads the desktop's theme and size again and follows a change (done on its own when the
     // root window's resources change); true when they changed.
     bool followDesktopCursorSettings();
@@ -263,7 +268,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // The cursor serial now, or nothing when it cannot be read (see ShownPicture).
     std::optional<std::int32_t> readSerial();
     // Something was sent that may change the cursor on screen: the next serial is read.
-    void touchShown() { isShownStale_ = true; }
+    // Also the one place that runs the work set with setBeforeFirstChange().
+    void touchShown();
     // Reads the cursor on screen (one round trip with its pixels); null when it cannot be read.
     const ShownPicture* readShown();
     // Takes the cursor notify events that have arrived (without waiting or taking them from
@@ -314,6 +320,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::map<unsigned long, std::string> atomNames_;
     unsigned long resourceManagerAtom_ = 0;
     std::vector<std::uint64_t> handlerTokens_;
+    std::function<void()> beforeFirstChange_;
     cgs::WindowServerBackend* previousBackend_ = nullptr;
     // Delayed work holds this weakly; it expires with this object.
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);

@@ -1,0 +1,74 @@
+// Nothing left behind on any exit: the cursor guardian, a process of the program's own, puts the
+// theme's cursors back the moment the program is gone without doing it itself (kill -9), and
+// goes away without touching anything after an orderly end, also one asked for by a fault
+// signal sent with kill.
+
+#include "tests/e2e/program_on_screen.h"
+
+#include <sys/syscall.h>
+
+namespace vd::test {
+namespace {
+
+constexpr const char* kGuardianLine = "cursor guardian: the program ended without putting the cursors back";
+
+// Waits until process `pid` has ended (it is not the test's child: its descriptor tells).
+bool waitUntilGone(pid_t pid, std::chrono::milliseconds timeout) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(timeout.count()));
+    ::close(fd);
+    return ready == 1;
+}
+
+// The one guardian of a running program.
+pid_t guardianOf(const ProgramProcess& program) {
+    const auto children = program.children();
+    EXPECT_EQ(children.size(), 1u);
+    return children.empty() ? 0 : children.front();
+}
+
+TEST_F(ProgramOnScreenTest, AfterKillNineTheGuardianPutsTheThemesCursorsBackWithinASecond) {
+    auto program = launchUntilBadged();
+    const auto russian = switchTo(1, look());
+    CursorPicture last;
+    const pid_t guardian = guardianOf(*program);
+    ASSERT_GT(guardian, 0);
+
+    ASSERT_TRUE(program->signal(SIGKILL));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout));
+    const auto took = waitForDesktopsOwn(kSwitchTimeoutMs, &last);
+    ASSERT_TRUE(took) << "the screen shows " << describe(last) << "\n" << program->output();
+    EXPECT_LE(took->count(), 1000);
+    EXPECT_FALSE(lookAfresh().samePicture(russian));
+    // Said once, and gone.
+    EXPECT_TRUE(waitUntilGone(guardian, kExitTimeout));
+    EXPECT_EQ(occurrences(program->output(), kGuardianLine), 1u) << program->output();
+}
+
+// SIGSEGV and the other fault signals, sent by another process with kill, are an orderly end:
+// logged, the own arrow put back by the program itself, status 0; the guardian then leaves
+// without a word.
+TEST_F(ProgramOnScreenTest, AFaultSignalSentWithKillEndsTheProgramInOrderAndTheGuardianWithIt) {
+    for (const auto& [signal, name] :
+         std::vector<std::pair<int, const char*>>{{SIGSEGV, "SIGSEGV"}, {SIGABRT, "SIGABRT"}}) {
+        SCOPED_TRACE(name);
+        lookAgain();
+        auto program = launchUntilBadged();
+        const pid_t guardian = guardianOf(*program);
+        stopWith(*program, signal, name);
+        const std::string received =
+            "Received signal " + std::to_string(signal) + "; requesting graceful termination";
+        const auto lines = logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(received) != std::string::npos;
+        }));
+        EXPECT_TRUE(waitUntilGone(guardian, kExitTimeout));
+        EXPECT_EQ(occurrences(program->output(), "cursor guardian"), 0u) << program->output();
+    }
+}
+
+} // namespace
+} // namespace vd::test
