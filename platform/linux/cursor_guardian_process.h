@@ -35,6 +35,8 @@ class CursorGuardianProcess {
     bool start(const std::filesystem::path& executable, const std::string& displayName,
                const Environment& environment);
     bool isRunning() const { return writeFd_ >= 0; }
+    // Whether start() was called: the program changed cursors.
+    bool wasStarted() const { return isTried_; }
     pid_t pid() const { return pid_; }
 
   private:

@@ -21,6 +21,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
+#include "platform/x11/x11_cursor_keeper.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_input_events.h"
 #include "platform/x11/x11_input_sources.h"
@@ -163,6 +164,11 @@ LinuxPlatform::~LinuxPlatform() {
     services_->display->setLostHandler({});
     services_->displayWatch.reset();
     services_->windowServer.reset();
+    // The theme's own cursors, put back by the window server, are made again by a connection
+    // the X server keeps, so that every window's cursor stays valid once this process is gone.
+    const std::string* displayName = services_->process->variable("DISPLAY");
+    if (services_->cursorGuardian.wasStarted() && !services_->display->isLost() && displayName)
+        keepThemeCursors(*displayName, [](const std::string&) {});
 }
 
 Scheduler& LinuxPlatform::scheduler() {

@@ -1,15 +1,13 @@
 #include "platform/x11/x11_cursor_guardian.h"
 
-#include "platform/x11/x11_cursor_names.h"
+#include "platform/x11/x11_cursor_keeper.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_window_server.h"
 
 #include <poll.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 
 namespace vd {
@@ -68,17 +66,7 @@ int runX11CursorGuardian(int watchFd, const std::string& displayName) {
     if (waitForTheEnd(watchFd, *display) != Ending::programGone)
         return 0;
     // The theme and size in use now, and what the program recorded of the root window.
-    X11WindowServer::Host host;
-    host.notice = [](const std::string& line) { say(line); };
-    X11WindowServer server(*display, std::move(host));
-    if (!server.isUsable())
-        return 0;
-    const auto connection = server.mainConnectionID();
-    std::int32_t seed = 0;
-    const bool isBack = server.unregisterAllCursors(connection) == 0 &&
-                        server.setCoreCursorAndReturnSeed(connection, 0, seed) == 0;
-    display->syncAndCheckErrors();
-    if (isBack)
+    if (keepThemeCursors(displayName, [](const std::string&) {}))
         say("the program ended without putting the cursors back; the theme's own are back");
     return 0;
 }

@@ -120,6 +120,11 @@ cgs::Status X11WindowServer::check(cgs::ConnectionID connection) const {
     return connection == connection_ ? 0 : kVDErrorInvalidConnection;
 }
 
+void X11WindowServer::leaveCursorsInServer() {
+    for (auto& [name, named] : namedCursors_)
+        static_cast<void>(named.cursor.release());
+}
+
 void X11WindowServer::touchShown() {
     isShownStale_ = true;
     if (beforeFirstChange_)

@@ -115,6 +115,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     const x11cursors::X11ServerCursors& serverCursors() const { return serverCursors_; }
     // Whether the root window's cursor is given as a device cursor too (see above).
     bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
+    // Leaves the cursors installed under names to the X server when this object goes (a keeper
+    // connection, x11_cursor_keeper.h): nothing is freed.
+    void leaveCursorsInServer();
     // Runs once, just before this object first sends anything that changes a cursor (the
     // program starts its cursor guardian there: after the one-copy claim, before any change).
     void setBeforeFirstChange(std::function<void()> work) { beforeFirstChange_ = std::move(work); }
