@@ -31,8 +31,10 @@ class ThemeSearch {
         std::optional<std::vector<std::string>> parents;
         for (const auto& folder : searchPath_) {
             const std::filesystem::path themeFolder = std::filesystem::path(folder) / theme;
-            if (auto file = files::openRegularFile(themeFolder / "cursors" / name_))
+            if (auto file = files::openRegularFile(themeFolder / "cursors" / name_)) {
+                foundIn_ = theme;
                 return file;
+            }
             if (!parents)
                 if (const auto text = files::readAll(themeFolder / "index.theme", kMaxIndexBytes))
                     parents = inheritedThemes(std::string(text->begin(), text->end()));
@@ -42,11 +44,14 @@ class ThemeSearch {
                 return file;
         return nullptr;
     }
+    // The theme the file scan() returned was found in.
+    const std::string& foundIn() const { return foundIn_; }
 
   private:
     const std::string& name_;
     const std::vector<std::string>& searchPath_;
     std::set<std::string> asked_;
+    std::string foundIn_;
 };
 
 } // namespace
@@ -99,20 +104,27 @@ std::optional<std::vector<std::string>> inheritedThemes(const std::string& index
 }
 
 files::OwnedFile openThemeCursorFile(const std::string& theme, const std::string& name,
-                                     const std::vector<std::string>& searchPath) {
+                                     const std::vector<std::string>& searchPath, std::string* foundIn) {
     if (name.empty())
         return nullptr;
     // The core theme stands for the core cursor font's cursors, found in no folder.
     if (theme == kCoreTheme && XcursorLibraryShape(name.c_str()) >= 0)
         return nullptr;
-    if (auto file = ThemeSearch(name, searchPath).scan(theme, 0))
+    const auto scan = [&](const std::string& start) {
+        ThemeSearch search(name, searchPath);
+        auto file = search.scan(start, 0);
+        if (file && foundIn)
+            *foundIn = search.foundIn();
         return file;
-    return theme == kDefaultTheme ? nullptr : ThemeSearch(name, searchPath).scan(kDefaultTheme, 0);
+    };
+    if (auto file = scan(theme))
+        return file;
+    return theme == kDefaultTheme ? nullptr : scan(kDefaultTheme);
 }
 
 OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
-                                       const std::vector<std::string>& searchPath) {
-    const auto file = openThemeCursorFile(theme, name, searchPath);
+                                       const std::vector<std::string>& searchPath, std::string* foundIn) {
+    const auto file = openThemeCursorFile(theme, name, searchPath, foundIn);
     return OwnedThemeImages(file ? XcursorFileLoadImages(file.get(), size) : nullptr);
 }
 

@@ -34,12 +34,15 @@ std::optional<std::vector<std::string>> inheritedThemes(const std::string& index
 
 // The file for `name` in `theme` (or what it inherits, then "default") under `searchPath`, open
 // for reading; nothing when no theme has a regular file for it. The "core" theme has no files.
+// `foundIn`, when given, receives the theme whose folder holds the file.
 files::OwnedFile openThemeCursorFile(const std::string& theme, const std::string& name,
-                                     const std::vector<std::string>& searchPath);
+                                     const std::vector<std::string>& searchPath,
+                                     std::string* foundIn = nullptr);
 
 // The images of that file nearest to `size` pixels (every frame of an animation); nothing when
 // there is no such file or it is not a cursor file.
 OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
-                                       const std::vector<std::string>& searchPath);
+                                       const std::vector<std::string>& searchPath,
+                                       std::string* foundIn = nullptr);
 
 } // namespace vd::x11cursors

@@ -7,10 +7,12 @@
 //     the screen wants (x11_cursor_pixels.h), under the X names of the identifier
 //     (x11_cursor_names.h) that the desktop's theme shows as the identifier's main name shows
 //     it (a theme may give a name of the group another shape, or none: that name is left
-//     alone, said once): a new cursor is named first (XFixesSetCursorName), then every cursor
-//     with that name, in every client, is changed to it (XFixesChangeCursorByName); busy
-//     names are never given anything but the theme's own; an identifier without X names is
-//     only kept;
+//     alone, said once; the shape is compared in the theme that gives the name its picture,
+//     reached through inheritance as Xcursor reaches it, at that picture's size: a name the
+//     desktop's theme hands on to another theme is that theme's shape, not another one): a new cursor is
+//     named first (XFixesSetCursorName), then every cursor with that name, in every client, is changed to it
+//     (XFixesChangeCursorByName); busy names are never given anything but the theme's own; an identifier
+//     without X names is only kept;
 //   - registering the very frames a copy handed out for an identifier (the theme's own, as a
 //     baseline capture has them) puts the theme's own cursor back under each of its X names:
 //     each name its own picture, every frame with its delay, at the desktop's size;
@@ -224,6 +226,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // theme has no such cursor or gives it another shape: then it is added to `leftAlone`).
     bool mayDecorate(const std::string& name, const std::string& mainName,
                      std::vector<std::string>& leftAlone);
+    // Whether the theme shows `name` as `mainName`'s shape (worked out once per theme).
+    bool isSameShape(const std::string& name, const std::string& mainName);
     std::string themeText() const;
     // Whether `frames` are what a copy handed out as the theme's own for `mainName`.
     bool isThemeOwn(const std::string& mainName, const cgs::CursorFrames& frames);
@@ -309,6 +313,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     };
     std::deque<MadePixels> recentPixels_;                  // most recently used first
     std::map<std::string, KeyedPixels> themePixels_;       // by X name
+    std::map<std::string, bool> sameShapes_;               // by X name and main name
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
     std::set<std::string> saidOnce_;
     RootCursor rootOriginal_ = RootCursor::unknown;
