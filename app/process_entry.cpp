@@ -79,6 +79,12 @@ std::vector<int> otherEndingSignals() {
     return signals;
 }
 
+std::vector<int> faultSignals() {
+    std::vector<int> signals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
+    std::sort(signals.begin(), signals.end());
+    return signals;
+}
+
 void installGracefulTerminationHandlers() {
     Application& application = Platform::current().application();
     const auto watch = [&application](int signal) {
@@ -94,6 +100,10 @@ void installGracefulTerminationHandlers() {
     for (const int signal : otherEndingSignals())
         if (application.hasDefaultSignalAction(signal))
             watch(signal);
+    // A sanitizer's or debugger's handler for a fault is left to it.
+    for (const int signal : faultSignals())
+        if (application.hasDefaultSignalAction(signal))
+            watch(signal);
 }
 
 std::optional<int> claimTheOnlyInstance() {
@@ -103,9 +113,9 @@ std::optional<int> claimTheOnlyInstance() {
         return std::nullopt;
     case InstanceClaim::Outcome::HeldByAnother: {
         const std::string pid = claim.holder ? std::to_string(*claim.holder) : "unknown";
-        std::printf("VavedozaveDavi is already running on this display (process %s); this copy exits.\n",
-                    pid.c_str());
-        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "VavedozaveDavi is already running on this display (process %s); this copy exits.\n",
+                     pid.c_str());
         AppLog::info("Already running pid=" + pid + " lock=" + claim.location + "; this instance exits");
         return 0;
     }

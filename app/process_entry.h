@@ -31,21 +31,24 @@ void hideTerminalHostsIfNeeded(const Environment& environment);
 inline constexpr std::array<const char*, 2> kTerminalHostBundleIdentifiers{"com.apple.Terminal",
                                                                            "com.googlecode.iterm2"};
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT, in this order, then each of otherEndingSignals() that
-// nobody ignores or catches yet, each logged and turned into an orderly termination of the
-// application.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, in this order, then each of otherEndingSignals() and
+// faultSignals() that nobody ignores or catches yet, each logged and turned into an orderly termination of
+// the application.
 void installGracefulTerminationHandlers();
 inline constexpr std::array<int, 4> kTerminationSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // The other signals whose default action ends the process (SIGUSR1, SIGALRM, SIGXCPU, the
-// real-time signals...), in ascending order. Not among them: the signals of a fault in the
-// program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP), after which
-// nothing can be restored safely; they keep their default, and the next launch puts the
-// cursors and the Accessibility values back as it does after SIGKILL.
+// real-time signals...), in ascending order. Not among them: the signals of a fault
+// (faultSignals()).
 std::vector<int> otherEndingSignals();
+// SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP, in ascending order: watched after
+// the others, but only one another process sent with kill() ends the program in order; after
+// a real fault nothing can be restored safely, the signal keeps its default effect, and the
+// cursor guardian and the next launch put things back as after SIGKILL.
+std::vector<int> faultSignals();
 
 // Takes the one-copy lock of the installed platform. Nothing when this process is the one
 // copy; otherwise the exit status after a line saying why: 0 when another copy already runs
-// (its process id named on standard output and in the log), 1 when the lock cannot be taken.
+// (its process id named on standard error and in the log), 1 when the lock cannot be taken.
 std::optional<int> claimTheOnlyInstance();
 
 class ProcessEntry {

@@ -29,6 +29,13 @@ file(RELATIVE_PATH VD_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${VD_PRIVATE_LIBDIR})
 set_target_properties(VavedozaveDavi PROPERTIES INSTALL_RPATH "$ORIGIN/${VD_BIN_TO_LIB}")
 install(TARGETS VavedozaveDavi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vd_windowserver LIBRARY DESTINATION ${VD_PRIVATE_LIBDIR} NAMELINK_SKIP)
+# The cursor guardian, a private executable the program starts from its library folder.
+if(TARGET VavedozaveDavi-cursor-guardian)
+  set_target_properties(VavedozaveDavi-cursor-guardian PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS VavedozaveDavi-cursor-guardian RUNTIME DESTINATION ${VD_PRIVATE_LIBDIR})
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/linux/cursor_guardian_process.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS VD_GUARDIAN_DIR_FROM_BIN="${VD_BIN_TO_LIB}")
+endif()
 
 # Icons at the usual sizes, drawn at build time.
 set(VD_ICON_SIZES 16 22 24 32 48 64 128 256)

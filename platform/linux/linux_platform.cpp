@@ -5,6 +5,8 @@
 #include "platform/desktop/gnome_input_sources.h"
 #include "platform/desktop/ibus_input_sources.h"
 #include "platform/desktop/kde_keyboard_layouts.h"
+#include "platform/linux/cursor_guardian_process.h"
+#include "platform/linux/desktop_notification.h"
 #include "platform/linux/linux_folders.h"
 #include "platform/linux/linux_instance_lock.h"
 #include "platform/linux/linux_login_items.h"
@@ -13,15 +15,18 @@
 #include "platform/linux/linux_system_log.h"
 #include "platform/linux/linux_user_defaults.h"
 #include "platform/linux/package_manager_updater.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_input_events.h"
-#include "platform/x11/x11_input_sources.h"
 #include "platform/posix/instance_lock_file.h"
 #include "platform/qt/qt_alert.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
+#include "platform/x11/x11_cursor_keeper.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_events.h"
+#include "platform/x11/x11_input_sources.h"
+#include "platform/x11/x11_instance_selection.h"
+#include "platform/x11/x11_window_server.h"
 
 #include <QtDBus/QDBusConnection>
 
@@ -80,9 +85,13 @@ std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Proce
 // (the cursor backend and the X adapters go before the display, the display last).
 struct LinuxPlatform::Services {
     Services(std::unique_ptr<LinuxProcess> process, std::unique_ptr<X11Display> connection)
-        : process(std::move(process)), folders(this->process->environment()),
+        : process(std::move(process)),
+          cursorGuardian([this](const std::string& line) { reportHost(systemLog, line); }),
+          folders(this->process->environment()),
           instanceLock(instanceLockPath(this->process->environment(), folders.home(), currentHostName())),
           userDefaults(folders), preferences(folders), display(std::move(connection)),
+          displayClaim(*display, instanceLock,
+                       [this](const InstanceClaim& claim) { tellAlreadyRunning(claim); }),
           graphics(qt::makeQtGraphics()), xkbInputSources(*display),
           inputSources(xkbInputSources,
                        inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources),
@@ -95,6 +104,8 @@ struct LinuxPlatform::Services {
     }
 
     std::unique_ptr<LinuxProcess> process;
+    // Told "done" only once everything after it has gone: an orderly end.
+    CursorGuardianProcess cursorGuardian;
     LinuxFolders folders;
     LockFileInstanceLock instanceLock;
     LinuxUserDefaults userDefaults;
@@ -102,6 +113,7 @@ struct LinuxPlatform::Services {
     LinuxSystemLog systemLog;
     std::unique_ptr<X11Display> display;
     qt::QtApplication shell;
+    X11InstanceSelection displayClaim; // the display first, then the file lock
     std::unique_ptr<Graphics> graphics;
     X11InputSources xkbInputSources;
     DesktopInputSources inputSources;
@@ -114,6 +126,16 @@ struct LinuxPlatform::Services {
     LinuxLoginItems loginItems;
     std::unique_ptr<cgs::WindowServerBackend> windowServer;
     std::unique_ptr<qt::QtApplication::Watch> displayWatch;
+
+    // A copy started from the desktop has no terminal to read its line on: the desktop's
+    // notification service shows it.
+    void tellAlreadyRunning(const InstanceClaim& claim) const {
+        if (process->isTerminal(0) || process->isTerminal(1) || process->isTerminal(2))
+            return;
+        const std::string who = claim.holder ? " (process " + std::to_string(*claim.holder) + ")" : "";
+        showDesktopNotification("VavedozaveDavi is already running",
+                                "It runs on this display" + who + "; this copy exits.");
+    }
 };
 
 LinuxPlatform::LinuxPlatform(std::unique_ptr<Services> services) : services_(std::move(services)) {
@@ -142,6 +164,11 @@ LinuxPlatform::~LinuxPlatform() {
     services_->display->setLostHandler({});
     services_->displayWatch.reset();
     services_->windowServer.reset();
+    // The theme's own cursors, put back by the window server, are made again by a connection
+    // the X server keeps, so that every window's cursor stays valid once this process is gone.
+    const std::string* displayName = services_->process->variable("DISPLAY");
+    if (services_->cursorGuardian.wasStarted() && !services_->display->isLost() && displayName)
+        keepThemeCursors(*displayName, [](const std::string&) {});
 }
 
 Scheduler& LinuxPlatform::scheduler() {
@@ -193,7 +220,7 @@ LoginItems& LinuxPlatform::loginItems() {
     return services_->loginItems;
 }
 InstanceLock& LinuxPlatform::instanceLock() {
-    return services_->instanceLock;
+    return services_->displayClaim;
 }
 X11Display& LinuxPlatform::display() {
     return *services_->display;
@@ -226,6 +253,12 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
     auto services = std::make_unique<LinuxPlatform::Services>(std::move(process), std::move(connection));
     if (makeWindowServer)
         services->windowServer = makeWindowServer(*services->display);
+    // Cursors this process installs outlive it in the X server: a guardian puts them back after
+    // a kill or a crash.
+    if (auto* x11 = dynamic_cast<X11WindowServer*>(services->windowServer.get()))
+        x11->setBeforeFirstChange([guarded = services.get(), name = *displayName] {
+            guarded->cursorGuardian.start(cursorGuardianExecutable(), name, guarded->process->environment());
+        });
     return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(services)));
 }
 

@@ -27,7 +27,41 @@ extern "C" void forwardSignalToPipe(int signal) {
     errno = savedErrno;
 }
 
+// A fault signal (SIGSEGV, SIGABRT...) is only an ending request when another process sent it
+// with kill(); one the program raised itself (a fault, abort()) takes its default action: the
+// handler steps aside and the signal comes again once it returns.
+extern "C" void forwardSentSignalToPipe(int signal, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code == SI_USER) {
+        forwardSignalToPipe(signal);
+        return;
+    }
+    const int savedErrno = errno;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    // A fault comes again when the instruction runs again; a raised one is raised again (held
+    // until the handler returns).
+    ::raise(signal);
+    errno = savedErrno;
+}
+
 } // namespace
+
+bool SignalPipe::isFaultSignal(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
+        return true;
+    default:
+        return false;
+    }
+}
 
 SignalPipe::SignalPipe() {
     int fds[2];
@@ -48,9 +82,14 @@ SignalPipe::~SignalPipe() {
 
 void SignalPipe::watch(int signal, std::function<void()> handler) {
     struct sigaction action {};
-    action.sa_handler = forwardSignalToPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    if (isFaultSignal(signal)) {
+        action.sa_sigaction = forwardSentSignalToPipe;
+        action.sa_flags |= SA_SIGINFO;
+    } else {
+        action.sa_handler = forwardSignalToPipe;
+    }
     struct sigaction previous {};
     if (::sigaction(signal, &action, &previous) != 0)
         return;

@@ -20,8 +20,12 @@ class SignalPipe {
     SignalPipe& operator=(const SignalPipe&) = delete;
 
     // From now on `signal` no longer has its default effect; each time it arrives, dispatch()
-    // runs `handler`. A later call replaces the handler.
+    // runs `handler`. A later call replaces the handler. A fault signal (isFaultSignal) runs it
+    // only when another process sent it with kill(); one raised by a fault in this process or
+    // by abort() keeps its default effect.
     void watch(int signal, std::function<void()> handler);
+    // SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP.
+    static bool isFaultSignal(int signal);
     // Whether `signal` has its default disposition (no handler, not ignored).
     static bool hasDefaultAction(int signal);
     // Runs the handlers of the signals that arrived since the last call, in order.

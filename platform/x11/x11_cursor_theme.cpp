@@ -50,11 +50,15 @@ class Scratch {
 
 // The theme's file is found and opened here, not by Xcursor's own lookup, whose blocking open
 // would hang on a FIFO at a theme path.
+const std::vector<std::string>& searchPath() {
+    static const std::vector<std::string> path = cursorThemeSearchPath();
+    return path;
+}
+
 OwnedImages loadThemeImages(const DesktopCursorSettings& settings, const std::string& name,
-                            const ThemeFileReport& report) {
-    static const std::vector<std::string> searchPath = cursorThemeSearchPath();
+                            const ThemeFileReport& report, std::string* foundIn = nullptr) {
     return loadThemeCursorImages(settings.theme.empty() ? "default" : settings.theme, name, settings.size,
-                                 searchPath, report);
+                                 searchPath(), report, foundIn);
 }
 
 struct XrmDeleter {
@@ -200,6 +204,23 @@ std::shared_ptr<const PixelCursor> X11CursorTheme::bestFor(const std::string& na
         if (auto found = exact(member))
             return found;
     return exact(kArrowName);
+}
+
+std::optional<X11CursorTheme::PictureSource> X11CursorTheme::sourceOf(const std::string& name) {
+    PictureSource source;
+    const auto images = loadThemeImages(settings_, name, report_, &source.theme);
+    if (!images || images->nimage < 1 || !images->images[0])
+        return std::nullopt;
+    source.size = static_cast<int>(images->images[0]->size);
+    return source;
+}
+
+std::shared_ptr<const PixelCursor> X11CursorTheme::pictureIn(const std::string& theme,
+                                                             const std::string& name, int size) {
+    if (const auto images = loadThemeCursorImages(theme, name, size, searchPath()))
+        if (auto cursor = fromXcursor(*images))
+            return std::make_shared<const PixelCursor>(std::move(*cursor));
+    return nullptr;
 }
 
 std::shared_ptr<const PixelCursor> X11CursorTheme::load(const std::string& name) {

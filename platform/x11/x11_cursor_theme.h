@@ -59,6 +59,18 @@ class X11CursorTheme {
     // else the arrow's. Nothing only when not even the arrow can be had.
     std::shared_ptr<const PixelCursor> bestFor(const std::string& name);
 
+    // Where the picture exact(name) shows comes from: the theme whose folder holds its file (the
+    // desktop's theme, one it inherits, or "default" and what that inherits, as Xcursor looks)
+    // and the picture's nominal size there. Nothing for a core font glyph or no picture.
+    struct PictureSource {
+        std::string theme;
+        int size = 0;
+    };
+    std::optional<PictureSource> sourceOf(const std::string& name);
+    // The picture `theme` (or what it inherits) gives `name` nearest to `size` pixels; nothing
+    // when it has none.
+    std::shared_ptr<const PixelCursor> pictureIn(const std::string& theme, const std::string& name, int size);
+
     // The core cursor font's glyph `shape` (an even number of <X11/cursorfont.h>) with its mask.
     std::optional<PixelCursor> glyph(int shape);
 

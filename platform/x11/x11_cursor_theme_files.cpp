@@ -24,6 +24,7 @@ bool isListSeparator(char c) {
 struct FoundFile {
     std::filesystem::path path;
     files::OwnedFile file;
+    std::string theme; // the theme whose folder holds it
 };
 
 class ThemeSearch {
@@ -39,7 +40,7 @@ class ThemeSearch {
             const std::filesystem::path themeFolder = std::filesystem::path(folder) / theme;
             const std::filesystem::path path = themeFolder / "cursors" / name_;
             if (auto file = files::openRegularFile(path))
-                return FoundFile{path, std::move(file)};
+                return FoundFile{path, std::move(file), theme};
             if (!parents)
                 if (const auto text = files::readAll(themeFolder / "index.theme", kMaxIndexBytes))
                     parents = inheritedThemes(std::string(text->begin(), text->end()));
@@ -220,8 +221,10 @@ std::optional<std::vector<std::string>> inheritedThemes(const std::string& index
 }
 
 files::OwnedFile openThemeCursorFile(const std::string& theme, const std::string& name,
-                                     const std::vector<std::string>& searchPath) {
+                                     const std::vector<std::string>& searchPath, std::string* foundIn) {
     auto found = findThemeCursorFile(theme, name, searchPath);
+    if (found && foundIn)
+        *foundIn = found->theme;
     return found ? std::move(found->file) : nullptr;
 }
 
@@ -292,8 +295,10 @@ OwnedThemeImages readThemeCursorImages(std::FILE* stream, int size, const std::s
 
 OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
                                        const std::vector<std::string>& searchPath,
-                                       const ThemeFileReport& report) {
+                                       const ThemeFileReport& report, std::string* foundIn) {
     const auto found = findThemeCursorFile(theme, name, searchPath);
+    if (found && foundIn)
+        *foundIn = found->theme;
     return found ? readThemeCursorImages(found->file.get(), size, found->path.string(), report) : nullptr;
 }
 

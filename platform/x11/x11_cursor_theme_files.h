@@ -54,8 +54,10 @@ std::optional<std::vector<std::string>> inheritedThemes(const std::string& index
 
 // The file for `name` in `theme` (or what it inherits, then "default") under `searchPath`, open
 // for reading; nothing when no theme has a regular file for it. The "core" theme has no files.
+// `foundIn`, when given, receives the theme whose folder holds the file.
 files::OwnedFile openThemeCursorFile(const std::string& theme, const std::string& name,
-                                     const std::vector<std::string>& searchPath);
+                                     const std::vector<std::string>& searchPath,
+                                     std::string* foundIn = nullptr);
 
 // The images of an open cursor file nearest to `size` pixels, as Xcursor chooses them (every
 // frame of an animation, within the bounds above); nothing when it is not a cursor file or no
@@ -67,6 +69,7 @@ OwnedThemeImages readThemeCursorImages(std::FILE* stream, int size, const std::s
 // when there is no such file or it is not a cursor file.
 OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
                                        const std::vector<std::string>& searchPath,
-                                       const ThemeFileReport& report = {});
+                                       const ThemeFileReport& report = {},
+                                       std::string* foundIn = nullptr);
 
 } // namespace vd::x11cursors

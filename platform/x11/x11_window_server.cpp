@@ -126,6 +126,17 @@ cgs::Status X11WindowServer::check(cgs::ConnectionID connection) const {
     return connection == connection_ ? 0 : kVDErrorInvalidConnection;
 }
 
+void X11WindowServer::leaveCursorsInServer() {
+    for (auto& [name, named] : namedCursors_)
+        static_cast<void>(named.cursor.release());
+}
+
+void X11WindowServer::touchShown() {
+    isShownStale_ = true;
+    if (beforeFirstChange_)
+        std::exchange(beforeFirstChange_, {})();
+}
+
 cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {
     const auto error = check(connection);
     if (error == 0)
@@ -226,13 +237,29 @@ bool X11WindowServer::mayDecorate(const std::string& name, const std::string& ma
                                   std::vector<std::string>& leftAlone) {
     if (x11cursors::isBusyName(name))
         return false;
-    const auto& own = themePixels(name);
-    const auto& main = themePixels(mainName);
-    if (!own || (main && own.screenKey != main.screenKey)) {
+    const auto known = sameShapes_.find(name + '\n' + mainName);
+    const bool isSame =
+        known != sameShapes_.end()
+            ? known->second
+            : sameShapes_.emplace(name + '\n' + mainName, isSameShape(name, mainName)).first->second;
+    if (!isSame)
         leftAlone.push_back(name);
+    return isSame;
+}
+
+bool X11WindowServer::isSameShape(const std::string& name, const std::string& mainName) {
+    const auto& own = themePixels(name);
+    if (!own)
         return false;
+    // The theme that gives the name its picture (the desktop's, or one reached through
+    // inheritance) says whether it is the main name's shape, at the size it gives it: a theme
+    // that lacks the name and hands it on to another does not make it another shape.
+    if (const auto source = theme_.sourceOf(name)) {
+        const auto main = theme_.pictureIn(source->theme, mainName, source->size);
+        return !main || screenKeyOf(*main) == own.screenKey;
     }
-    return true;
+    const auto& main = themePixels(mainName);
+    return !main || own.screenKey == main.screenKey;
 }
 
 std::string X11WindowServer::themeText() const {
@@ -662,6 +689,7 @@ bool X11WindowServer::followDesktopCursorSettings() {
         return false;
     themeCopies_.clear();
     themePixels_.clear();
+    sameShapes_.clear();
     recentPixels_.clear();
     sayOnce("theme:" + themeText(), "X11 cursors: the desktop's cursor theme is now " + themeText());
     return true;

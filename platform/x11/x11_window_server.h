@@ -7,10 +7,12 @@
 //     the screen wants (x11_cursor_pixels.h), under the X names of the identifier
 //     (x11_cursor_names.h) that the desktop's theme shows as the identifier's main name shows
 //     it (a theme may give a name of the group another shape, or none: that name is left
-//     alone, said once): a new cursor is named first (XFixesSetCursorName), then every cursor
-//     with that name, in every client, is changed to it (XFixesChangeCursorByName); busy
-//     names are never given anything but the theme's own; an identifier without X names is
-//     only kept;
+//     alone, said once; the shape is compared in the theme that gives the name its picture,
+//     reached through inheritance as Xcursor reaches it, at that picture's size: a name the
+//     desktop's theme hands on to another theme is that theme's shape, not another one): a new cursor is
+//     named first (XFixesSetCursorName), then every cursor with that name, in every client, is changed to it
+//     (XFixesChangeCursorByName); busy names are never given anything but the theme's own; an identifier
+//     without X names is only kept;
 //   - registering the very frames a copy handed out for an identifier (the theme's own, as a
 //     baseline capture has them) puts the theme's own cursor back under each of its X names:
 //     each name its own picture, every frame with its delay, at the desktop's size;
@@ -51,7 +53,9 @@
 //     pixels are remembered for a few sets.
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
-// it exits (or is killed) is what every client keeps showing.
+// it exits (or is killed) is what every client keeps showing. The program's cursor guardian
+// (x11_cursor_guardian.h), started from setBeforeFirstChange(), puts the theme's own back when
+// the program ends without doing so itself.
 //
 // A display that goes away makes every call fail with kVDErrorNoWindowServer (connection
 // number 0); nothing is sent any more. Calls naming another connection fail with
@@ -113,6 +117,12 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     const x11cursors::X11ServerCursors& serverCursors() const { return serverCursors_; }
     // Whether the root window's cursor is given as a device cursor too (see above).
     bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
+    // Leaves the cursors installed under names to the X server when this object goes (a keeper
+    // connection, x11_cursor_keeper.h): nothing is freed.
+    void leaveCursorsInServer();
+    // Runs once, just before this object first sends anything that changes a cursor (the
+    // program starts its cursor guardian there: after the one-copy claim, before any change).
+    void setBeforeFirstChange(std::function<void()> work) { beforeFirstChange_ = std::move(work); }
     // Reads the desktop's theme and size again and follows a change (done on its own when the
     // root window's resources change); true when they changed.
     bool followDesktopCursorSettings();
@@ -216,6 +226,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // theme has no such cursor or gives it another shape: then it is added to `leftAlone`).
     bool mayDecorate(const std::string& name, const std::string& mainName,
                      std::vector<std::string>& leftAlone);
+    // Whether the theme shows `name` as `mainName`'s shape (worked out once per theme).
+    bool isSameShape(const std::string& name, const std::string& mainName);
     std::string themeText() const;
     // Whether `frames` are what a copy handed out as the theme's own for `mainName`.
     bool isThemeOwn(const std::string& mainName, const cgs::CursorFrames& frames);
@@ -263,7 +275,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // The cursor serial now, or nothing when it cannot be read (see ShownPicture).
     std::optional<std::int32_t> readSerial();
     // Something was sent that may change the cursor on screen: the next serial is read.
-    void touchShown() { isShownStale_ = true; }
+    // Also the one place that runs the work set with setBeforeFirstChange().
+    void touchShown();
     // Reads the cursor on screen (one round trip with its pixels); null when it cannot be read.
     const ShownPicture* readShown();
     // Takes the cursor notify events that have arrived (without waiting or taking them from
@@ -305,6 +318,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     };
     std::deque<MadePixels> recentPixels_;                  // most recently used first
     std::map<std::string, KeyedPixels> themePixels_;       // by X name
+    std::map<std::string, bool> sameShapes_;               // by X name and main name
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
     RootCursor rootOriginal_ = RootCursor::unknown;
     std::string rootOriginalName_ = "left_ptr";
@@ -318,6 +332,7 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::map<unsigned long, std::string> atomNames_;
     unsigned long resourceManagerAtom_ = 0;
     std::vector<std::uint64_t> handlerTokens_;
+    std::function<void()> beforeFirstChange_;
     cgs::WindowServerBackend* previousBackend_ = nullptr;
     // Delayed work holds this weakly; it expires with this object.
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);

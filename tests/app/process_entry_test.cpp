@@ -175,6 +175,8 @@ TEST_F(EntryTest, SequenceInItsFixedOrder) {
                                             "watchSignal 15", "watchSignal 1",         "watchSignal 3"};
     for (const int signal : otherEndingSignals())
         expectedEvents.push_back("watchSignal " + std::to_string(signal));
+    for (const int signal : faultSignals())
+        expectedEvents.push_back("watchSignal " + std::to_string(signal));
     expectedEvents.push_back("run");
     EXPECT_EQ(application.events, expectedEvents);
     EXPECT_EQ(application.delegate(), entry.delegate());
@@ -205,6 +207,8 @@ TEST_F(EntryTest, EachSignalThatWouldEndTheProgramIsLoggedAndTerminatesOnce) {
     std::vector<int> signals(kTerminationSignals.begin(), kTerminationSignals.end());
     const auto others = otherEndingSignals();
     signals.insert(signals.end(), others.begin(), others.end());
+    const auto faults = faultSignals();
+    signals.insert(signals.end(), faults.begin(), faults.end());
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         sim::SimPlatform fresh;

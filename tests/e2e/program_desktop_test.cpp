@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -21,9 +22,9 @@ constexpr const char* kTheme = "Adwaita";
 constexpr int kThemeSize = 24;
 
 // All frames of the theme's cursor `name` at the desktop's size; empty when it has none.
-std::vector<CursorPicture> themeFrames(const std::string& name) {
+std::vector<CursorPicture> themeFrames(const std::string& name, const char* theme = kTheme) {
     std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
-        XcursorLibraryLoadImages(name.c_str(), kTheme, kThemeSize), XcursorImagesDestroy);
+        XcursorLibraryLoadImages(name.c_str(), theme, kThemeSize), XcursorImagesDestroy);
     std::vector<CursorPicture> frames;
     for (int i = 0; images && i < images->nimage; ++i) {
         const XcursorImage& image = *images->images[i];
@@ -190,11 +191,17 @@ class ProgramDesktopTest : public ProgramOnScreenTest {
 
     // Whether the theme shows `name` as the main name of its group shows it (then it wears the
     // badge; otherwise it is another shape and left alone).
+    // Whether the theme draws `name` as its group's main name. A name the theme lacks comes
+    // through "default" (the theme inherits no other cursors), which decides it there.
     static bool showsTheRole(const std::string& name) {
         const auto& group = x11cursors::groupOfName(name);
         const auto own = themeFrames(name);
-        const auto main = themeFrames(group.front());
-        return !own.empty() && !main.empty() && own.front().samePicture(main.front());
+        if (own.empty())
+            return false;
+        const bool isThemesOwn =
+            std::filesystem::exists(std::filesystem::path("/usr/share/icons") / kTheme / "cursors" / name);
+        const auto main = themeFrames(group.front(), isThemesOwn ? kTheme : "default");
+        return main.empty() || own.front().samePicture(main.front());
     }
 
     CursorPicture at(std::pair<int, int> point) {

@@ -378,9 +378,11 @@ TEST_F(ProgramFaultTest, AHostileCursorThemeNeitherDelaysTheBadgeNorHoldsUpSigte
     }
 }
 
-// A crash cannot put anything back safely; the next launch does, as after SIGKILL: it recovers
-// the Accessibility values and decorates the own arrow, not the badge left on screen. Each
-// relaunch is the program that the next crash ends.
+// A crash cannot put anything back safely; the cursor guardian puts the cursors back, and the
+// next launch the rest, as after SIGKILL: it recovers the Accessibility values and decorates
+// the own arrow. Each relaunch is the program that the next crash ends. A crash raises its
+// signal inside the program (a fault, abort()): the same signals sent with kill() end it in
+// order (the cursor guardian's test).
 TEST_F(ProgramFaultTest, AfterACrashTheNextLaunchPutsEverythingBack) {
     const auto before = accessibilityValues();
     auto program = launchUntilBadged();
@@ -392,12 +394,14 @@ TEST_F(ProgramFaultTest, AfterACrashTheNextLaunchPutsEverythingBack) {
         const rlimit noCoreFile{0, 0};
         ::prlimit(program->pid(), RLIMIT_CORE, &noCoreFile, nullptr);
         ASSERT_TRUE(overrideInForce());
-        ASSERT_TRUE(program->signal(signal));
+        ASSERT_TRUE(program->raiseInside(signal));
         // Ended at once (by the signal, or by a sanitizer's report of it), not in order.
         ASSERT_TRUE(program->waitForExit(kExitTimeout)) << name << " did not end the program";
         for (const auto& line : logLines())
             EXPECT_EQ(line.find("Received signal"), std::string::npos) << line;
         EXPECT_TRUE(overrideInForce());
+        CursorPicture left;
+        EXPECT_TRUE(waitForDesktopsOwn(kSwitchTimeoutMs, &left)) << "the screen shows " << describe(left);
 
         lookAgain();
         program = launch();

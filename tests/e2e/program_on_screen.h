@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -240,6 +241,25 @@ class ProgramOnScreenTest : public XvfbTest {
             << describe(desktopBefore) << "; exit status " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1)
             << ", program output:\n"
             << program.output();
+    }
+
+    // Waits until a new connection reads the desktop's own cursor over the root window (what it
+    // showed before the launch); the time it took, or nothing at the timeout.
+    std::optional<std::chrono::milliseconds> waitForDesktopsOwn(int timeoutMs,
+                                                                CursorPicture* last = nullptr) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto seen = lookAfresh();
+            if (last)
+                *last = seen;
+            if (seen.samePicture(desktopBefore))
+                return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            if (Clock::now() >= deadline)
+                return std::nullopt;
+            ::poll(nullptr, 0, 10); // another process changes it; nothing here to wake on
+        }
     }
 
     // A new onlooker and user: a connection that was open while a client went may no longer

@@ -43,6 +43,9 @@ TEST_F(ProgramOnScreenTest, AfterAKillTheNextLaunchStartsFromTheOwnCursorsNotThe
     // The settled English badge, reached by a layout switch there and back.
     const auto russian = switchTo(1, look());
     const auto english = switchTo(0, russian);
+    // Everything killed at once, the cursor guardian first.
+    for (const pid_t child : program->children())
+        ::kill(child, SIGKILL);
     ASSERT_TRUE(program->signal(SIGKILL));
     ASSERT_TRUE(program->waitForExit(kExitTimeout));
     // Nothing put the arrow back: the X server keeps the badge.

@@ -105,6 +105,19 @@ class ProgramProcess {
         return std::nullopt;
     }
     bool signal(int number) const { return pid_ > 0 && !status_ && ::kill(pid_, number) == 0; }
+    // Raises `number` in the child as if it had raised it itself (abort(), a fault): sent to its
+    // main thread with tgkill, not with kill.
+    bool raiseInside(int number) const {
+        return pid_ > 0 && !status_ && ::syscall(SYS_tgkill, pid_, pid_, number) == 0;
+    }
+    // The processes the child started that still run (its main thread's children).
+    std::vector<pid_t> children() const {
+        std::ifstream list("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+        std::vector<pid_t> pids;
+        for (pid_t pid = 0; list >> pid;)
+            pids.push_back(pid);
+        return pids;
+    }
 
     // The wait status once the child has ended within `timeout`; nothing while it runs.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) {

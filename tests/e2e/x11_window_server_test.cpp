@@ -5,10 +5,10 @@
 // Google Test first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim_window_server.h"
 #include "platform/x11/x11_cursor_names.h"
 #include "platform/x11/x11_cursor_pixels.h"
 #include "platform/x11/x11_window_server.h"
-#include "platform/sim/sim_window_server.h"
 #include "tests/e2e/screen_cursor.h"
 #include "tests/platform/x11_test_support.h"
 #include "tests/support/xvfb.h"
@@ -669,6 +669,41 @@ TEST_F(X11WindowServerTest, NamesTheThemeShowsAsAnotherShapeAreLeftAloneAndSaidO
     EXPECT_TRUE(seen().samePicture(before)) << "hand1 keeps its own cursor";
     EXPECT_EQ(noticesWith("left alone"), 1u);
     EXPECT_EQ(noticesWith("\"hand1\""), 1u);
+    XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
+}
+
+TEST_F(X11WindowServerTest, ANameTheThemeHandsOnThroughInheritanceIsDecoratedAndGivenBack) {
+    // DMZ-White has no "text": Xcursor finds it through "default" and what that inherits, at
+    // another size than the theme's 32.
+    const std::string resources = "Xcursor.theme:\tDMZ-White\nXcursor.size:\t32\n";
+    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(look(), False);
+    useRecordingHost();
+    ASSERT_EQ(windowServer->desktopCursorSettings().theme, "DMZ-White");
+    std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
+        XcursorLibraryLoadImages("text", "DMZ-White", 32), XcursorImagesDestroy);
+    const std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> main(
+        XcursorLibraryLoadImages("xterm", "DMZ-White", 32), XcursorImagesDestroy);
+    if (!own || !main)
+        GTEST_SKIP() << "the DMZ-White cursor theme or a default theme with \"text\" is not installed";
+    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+    const Cursor clientText = XcursorImagesLoadCursor(look(), own.get());
+    XFixesSetCursorName(look(), clientText, "text");
+    XDefineCursor(look(), clientWindow, clientText);
+    XMapWindow(look(), clientWindow);
+    pointAt(100, 100);
+    const auto before = seen();
+
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.IBeam", true, true,
+                                                     badge(20, 30), seed),
+              0);
+    EXPECT_FALSE(seen().samePicture(before)) << "text wears the decoration";
+    EXPECT_EQ(noticesWith("\"text\""), 0u);
+
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    EXPECT_TRUE(seen().samePicture(before)) << "text has the theme's own back";
     XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
 }
 

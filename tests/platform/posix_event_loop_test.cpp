@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,35 @@ TEST(PosixEventLoop, SignalsArriveAsLoopEventsAndTheOldHandlingComesBack) {
     struct sigaction after {};
     ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A fault signal is an ending request only when another process sent it with kill(); one the
+// process raised itself (abort(), a fault) keeps its default effect. Each case runs in a child.
+TEST(PosixEventLoopDeathTest, AFaultSignalIsHandledOnlyWhenSentWithKill) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto endsInOrderOrNot = [](int signal, bool sentWithKill) {
+        PosixEventLoop loop;
+        loop.watchSignal(signal, [] { std::_Exit(7); });
+        if (sentWithKill)
+            ::kill(::getpid(), signal); // si_code SI_USER, as from another process
+        else
+            ::raise(signal); // si_code SI_TKILL, as abort() sends it
+        loop.runFor(0);
+        std::_Exit(3);
+    };
+    for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(endsInOrderOrNot(signal, true), ::testing::ExitedWithCode(7), "");
+        EXPECT_EXIT(endsInOrderOrNot(signal, false), ::testing::KilledBySignal(signal), "");
+    }
+    // abort() itself.
+    EXPECT_EXIT(
+        {
+            PosixEventLoop loop;
+            loop.watchSignal(SIGABRT, [] { std::_Exit(7); });
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(PosixEventLoop, ClocksMoveForward) {
