@@ -305,7 +305,14 @@ void GnomeShellWindowServer::sendDecoration(const SeenSprite& sprite, const std:
     const companion::Picture picture = decoration(sprite, badge);
     QList<QVariant> arguments{QString::fromStdString(sprite.sprite.key), QString::fromStdString(key)};
     arguments.append(pictureArguments(picture));
-    companion_.call(QStringLiteral("SetDecoration"), arguments);
+    // One refused (the companion's rate bound) or lost is sent again at the next sync.
+    companion_.call(QStringLiteral("SetDecoration"), arguments,
+                    [this, alive = std::weak_ptr<int>(liveness_), generation = attachGeneration_,
+                     sent = std::make_pair(sprite.sprite.key, key)](const QDBusMessage& reply) {
+                        if (!alive.expired() && generation == attachGeneration_ &&
+                            reply.type() != QDBusMessage::ReplyMessage)
+                            sent_.erase(sent);
+                    });
 }
 
 companion::Picture GnomeShellWindowServer::decoration(const SeenSprite& sprite, const Badge& badge) {

@@ -147,8 +147,14 @@ TEST_F(GnomeWaylandProgramTest, CompanionGetsTheBadgeFollowsTheShellAndIsDetache
     EXPECT_EQ(countOf(companion->calls(), "SetDecoration ?"), 0u)
         << "a sprite whose key is not its content's\n"
         << companion->text();
-    EXPECT_TRUE(waitForLogLine({"ignored a SpriteSeen signal", "key that is not its content's"}, *program));
-    EXPECT_TRUE(waitForLogLine({"Input sources from GNOME Shell"}, *program)) << program->output();
+    // Host lines go to standard error and the system log.
+    EXPECT_TRUE(eventually([&] {
+        return program->output().find(
+                   "ignored a SpriteSeen signal with a sprite key that is not its content's") !=
+               std::string::npos;
+    })) << program->output();
+    EXPECT_NE(program->output().find("Input sources from GNOME Shell"), std::string::npos)
+        << program->output();
 
     ASSERT_TRUE(companion->switchTo("xkb:ru"));
     line = waitForApply("ru", {"trigger=input-source-notification", "newSource=xkb:ru"}, line, *program);
