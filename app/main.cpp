@@ -143,7 +143,11 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
                 };
                 if (isGnomeWayland) {
                     vd::GnomeShellWindowServer::Host host;
-                    host.notice = [](const std::string& line) { vd::AppLog::info(line); };
+                    // The program's log, and standard error as the host's other lines.
+                    host.notice = [](const std::string& line) {
+                        vd::AppLog::info(line);
+                        std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
+                    };
                     host.tellUser = [](const std::string& heading, const std::string& text) {
                         vd::Platform::current().scheduler().scheduleOnce(0, [heading, text] {
                             vd::Platform::current().alerts().showMessage(

@@ -142,10 +142,17 @@ void GnomeShellWindowServer::sayMissing() {
 
 void GnomeShellWindowServer::companionAppeared() {
     const std::uint64_t generation = ++attachGeneration_;
+    // Sprites may come before the answer is read: kept from now, answered once attached.
+    isAttaching_ = true;
+    sprites_.clear();
+    spriteOrder_.clear();
+    sent_.clear();
+    shownBadge_.clear();
     companion_.call(QStringLiteral("Attach"), {}, [this, generation](const QDBusMessage& reply) {
         if (generation != attachGeneration_)
             return;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("u")) {
+            isAttaching_ = false;
             sayOnce("attach:" + reply.errorName().toStdString(),
                     "GNOME Shell companion: Attach failed: " + reply.errorMessage().toStdString());
             return;
@@ -154,11 +161,8 @@ void GnomeShellWindowServer::companionAppeared() {
         if (version != companion::kProtocolVersion)
             sayOnce("version", "GNOME Shell companion: interface version " + std::to_string(version) +
                                    ", this program speaks " + std::to_string(companion::kProtocolVersion));
+        isAttaching_ = false;
         isAttached_ = true;
-        sprites_.clear();
-        spriteOrder_.clear();
-        sent_.clear();
-        shownBadge_.clear();
         saidOnce_.erase("gone");
         if (host_.notice)
             host_.notice("GNOME Shell companion attached: the shell draws the pointer with the badge");
@@ -172,6 +176,7 @@ void GnomeShellWindowServer::companionGone() {
     if (isAttached_)
         sayOnce("gone", "GNOME Shell companion gone: the pointer shows no badge until it is back");
     isAttached_ = false;
+    isAttaching_ = false;
     sprites_.clear();
     spriteOrder_.clear();
     sent_.clear();
@@ -183,7 +188,7 @@ void GnomeShellWindowServer::companionGone() {
 }
 
 void GnomeShellWindowServer::spriteSeen(const companion::Sprite& sprite) {
-    if (!isAttached_ || sprites_.count(sprite.key) > 0)
+    if ((!isAttached_ && !isAttaching_) || sprites_.count(sprite.key) > 0)
         return;
     if (sprites_.size() >= kKeptSprites) {
         sprites_.erase(spriteOrder_.front());
@@ -192,6 +197,8 @@ void GnomeShellWindowServer::spriteSeen(const companion::Sprite& sprite) {
     SeenSprite seen{sprite, shapes_.nameOf(sprite.picture, theme_.defaultSize())};
     auto& kept = sprites_.emplace(sprite.key, std::move(seen)).first->second;
     spriteOrder_.push_back(sprite.key);
+    if (!isAttached_)
+        return;
     const std::string current = badgeKey();
     // A badge registered in this turn is sent with the sync that follows.
     if (const auto it = badges_.find(current); !current.empty() && it != badges_.end())

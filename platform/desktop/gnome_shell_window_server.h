@@ -159,6 +159,7 @@ class GnomeShellWindowServer final : public cgs::WindowServerBackend, private Gn
     std::map<std::string, std::string> sourceBadges_;        // shell source id -> badge key
     std::string shownBadge_;                                 // as last told the companion
     bool isAttached_ = false;
+    bool isAttaching_ = false; // Attach sent, its answer not read yet
     bool isSyncPending_ = false;
     std::uint64_t attachGeneration_ = 0;
     std::map<std::string, SeenSprite> sprites_; // by key, since Attach

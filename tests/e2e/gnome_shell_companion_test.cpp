@@ -186,19 +186,23 @@ TEST_F(GnomeWaylandProgramTest, CompanionGetsTheBadgeFollowsTheShellAndIsDetache
 // and a companion that appears later is attached and shown the badge.
 TEST_F(GnomeWaylandProgramTest, MissingCompanionIsSaidOnceAndPickedUpWhenItAppears) {
     auto program = launch();
-    ASSERT_TRUE(waitForLogLine(
-        {"GNOME Shell companion: not running", "gnome-extensions enable vavedozavedavi@vavedozavedavi.com"},
-        *program))
+    const std::string line = "GNOME Shell companion: not running";
+    // Read from the program's own output: the log file's path is shared by every run on the machine.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string output = program->output();
+            return output.find(line) != std::string::npos &&
+                   output.find("gnome-extensions enable vavedozavedavi@vavedozavedavi.com") !=
+                       std::string::npos;
+        },
+        kLaunchTimeoutMs))
         << program->output();
     auto companion = CompanionStandIn::start(*bus, home);
     ASSERT_TRUE(companion);
     ASSERT_TRUE(companion->waitForCall([](const std::string& c) { return c == "Attach"; }, kLaunchTimeoutMs))
         << program->output();
     waitForBadge(*companion, "");
-    std::size_t said = 0;
-    for (const auto& line : logLines())
-        said += line.find("GNOME Shell companion: not running") != std::string::npos;
-    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(occurrences(program->output(), line), 1u) << program->output();
     EXPECT_TRUE(lookAfresh().samePicture(desktopBefore)) << "the X server's cursors were changed";
     stopWith(*program, SIGTERM, "SIGTERM");
     EXPECT_EQ(companion->calls().back(), "Detach") << companion->text();
