@@ -1,8 +1,10 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/desktop/companion_input_sources.h"
 #include "platform/desktop/desktop_input_sources.h"
 #include "platform/desktop/fcitx5_input_sources.h"
 #include "platform/desktop/gnome_input_sources.h"
+#include "platform/desktop/gnome_shell_companion.h"
 #include "platform/desktop/ibus_input_sources.h"
 #include "platform/desktop/kde_keyboard_layouts.h"
 #include "platform/linux/cursor_guardian_process.h"
@@ -44,18 +46,22 @@ void reportHost(SystemLog& log, const std::string& line) {
     std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
 }
 
-// The services that decide what the user types in, most specific first: Fcitx5 on the session
-// bus; GNOME, which switches its sources itself and runs IBus for the input-method ones (IBus's
-// engine is a stand-in there while a layout is current); IBus on its own bus; KDE Plasma's
-// keyboard daemon. Without a session bus only GNOME (from the environment) and IBus can be asked.
-std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Process& process,
-                                                                     const StandardFolders& folders,
-                                                                     Scheduler& scheduler, SystemLog& log,
-                                                                     X11InputSources& keyboard) {
+QDBusConnection sessionBusOf(const Process& process) {
     const std::string* busAddress = process.variable("DBUS_SESSION_BUS_ADDRESS");
-    QDBusConnection sessionBus = busAddress && !busAddress->empty()
-                                     ? QDBusConnection::sessionBus()
-                                     : QDBusConnection(QStringLiteral("vd-no-session-bus"));
+    return busAddress && !busAddress->empty() ? QDBusConnection::sessionBus()
+                                              : QDBusConnection(QStringLiteral("vd-no-session-bus"));
+}
+
+// The services that decide what the user types in, most specific first: Fcitx5 on the session
+// bus; GNOME Shell through its companion, which knows the shell's sources and switches them;
+// GNOME without the companion, which switches its sources itself and runs IBus for the
+// input-method ones (IBus's engine is a stand-in there while a layout is current); IBus on its own
+// bus; KDE Plasma's keyboard daemon. Without a session bus only GNOME (from the environment) and
+// IBus can be asked.
+std::vector<std::unique_ptr<InputSourceService>>
+inputSourceServices(const Process& process, const StandardFolders& folders, Scheduler& scheduler,
+                    SystemLog& log, X11InputSources& keyboard, GnomeShellCompanion& companion) {
+    QDBusConnection sessionBus = sessionBusOf(process);
     if (!sessionBus.isConnected())
         reportHost(log, "No D-Bus session bus: input methods and desktop layout services are not followed");
     const std::string* ibusAddress = process.variable("IBUS_ADDRESS");
@@ -70,8 +76,11 @@ std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Proce
         GnomeInputSources::settingsTool(), [&log](const std::string& line) { reportHost(log, line); });
 
     std::vector<std::unique_ptr<InputSourceService>> services;
-    if (sessionBus.isConnected())
+    if (sessionBus.isConnected()) {
         services.push_back(std::make_unique<Fcitx5InputSources>(sessionBus));
+        services.push_back(std::make_unique<CompanionInputSources>(
+            companion, ibus.get(), [&log](const std::string& line) { reportHost(log, line); }));
+    }
     services.push_back(std::move(gnome));
     services.push_back(std::move(ibus));
     if (sessionBus.isConnected())
@@ -93,9 +102,12 @@ struct LinuxPlatform::Services {
           displayClaim(*display, instanceLock,
                        [this](const InstanceClaim& claim) { tellAlreadyRunning(claim); }),
           graphics(qt::makeQtGraphics()), xkbInputSources(*display),
-          inputSources(xkbInputSources,
-                       inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources),
-                       [this](const std::string& line) { reportHost(systemLog, line); }),
+          companion(sessionBusOf(*this->process),
+                    [this](const std::string& line) { reportHost(systemLog, line); }),
+          inputSources(
+              xkbInputSources,
+              inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources, companion),
+              [this](const std::string& line) { reportHost(systemLog, line); }),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
           menus([this] { return !shell.hasTerminated(); }), updater(alerts, shell) {
@@ -116,6 +128,7 @@ struct LinuxPlatform::Services {
     X11InstanceSelection displayClaim; // the display first, then the file lock
     std::unique_ptr<Graphics> graphics;
     X11InputSources xkbInputSources;
+    GnomeShellCompanion companion; // owns the program's name on the session bus
     DesktopInputSources inputSources;
     X11InputEvents inputEvents;
     qt::QtStatusBar statusBar;
@@ -252,7 +265,7 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     auto services = std::make_unique<LinuxPlatform::Services>(std::move(process), std::move(connection));
     if (makeWindowServer)
-        services->windowServer = makeWindowServer(*services->display);
+        services->windowServer = makeWindowServer(*services->display, services->companion);
     // Cursors this process installs outlive it in the X server: a guardian puts them back after
     // a kill or a crash.
     if (auto* x11 = dynamic_cast<X11WindowServer*>(services->windowServer.get()))

@@ -60,7 +60,7 @@ TEST(LinuxPlatformChoice, WithoutAnXDisplayThereIsNoPlatformAndAReason) {
         ScopedVariable qpa("QT_QPA_PLATFORM", "offscreen");
         std::string problem;
         bool madeWindowServer = false;
-        auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display&) {
+        auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display&, GnomeShellCompanion&) {
             madeWindowServer = true;
             return std::unique_ptr<cgs::WindowServerBackend>();
         });
@@ -79,7 +79,7 @@ TEST_F(LinuxPlatformDesktopTest, KeyboardEventsOfTheDisplayReachTheProgramThroug
     ScopedVariable qpa("QT_QPA_PLATFORM", "offscreen"); // the test's Qt application exists already
     std::string problem;
     X11Display* givenDisplay = nullptr;
-    auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display& d) {
+    auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display& d, GnomeShellCompanion&) {
         givenDisplay = &d;
         return std::unique_ptr<cgs::WindowServerBackend>();
     });
