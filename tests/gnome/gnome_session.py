@@ -13,6 +13,7 @@ them all, also after a failure.
 """
 
 import json
+import re
 import os
 import shutil
 import signal
@@ -154,6 +155,10 @@ class GnomeSession:
         wait_for('the shell to answer Eval', lambda: self._alive() and self._eval_ready(), timeout=120)
         # The shell opens on the overview (once its start-up animation is over); tests start on the
         # bare desktop, without the unsafe mode's notification.
+        try:
+            wait_for('the overview to open', lambda: self.eval('Main.overview.visible'), timeout=15)
+        except SessionError:
+            pass
         wait_for('the overview to close', lambda: self.eval(
             'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy());'
             '!Main.overview.visible && !Main.overview.animationInProgress && !Main.messageTray._notification'))
@@ -339,15 +344,11 @@ class GnomeSession:
         return env
 
     def xwayland_display(self):
-        return self.eval('global.display.get_x11_display_name ? null : null') or \
-            ':' + str(wait_for('Xwayland', self._xwayland_number, timeout=30))
-
-    def _xwayland_number(self):
-        # Mutter names the display it serves in its log, and holds its lock file.
-        for line in self.log_tail(400).splitlines():
-            if 'Using public X11 display' in line:
-                return line.rsplit(':', 1)[1].split(',')[0].strip()
-        return None
+        # Mutter names the display it serves in its log.
+        def number():
+            found = re.search(r'Using public X11 display (:\d+)', self.log_tail(400))
+            return found and found.group(1)
+        return wait_for('Xwayland', number, timeout=30)
 
     def launch(self, args, x11=False, name=None):
         """Starts a client of this session; it is ended with the session."""
