@@ -3,11 +3,13 @@
 #include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/process_entry.h"
+#include "platform/desktop/gnome_shell_window_server.h"
+#include "platform/desktop/gnome_wayland_session.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
-#include "platform/x11/x11_window_server.h"
 #include "platform/posix/event_loop.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/x11/x11_window_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,16 +121,47 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
                                                               waylandName ? &wayland : nullptr)) {
         problem = *missing;
     } else {
-        auto desktop = vd::makeLinuxPlatform(std::move(arguments), problem, [](vd::X11Display& display) {
-            vd::X11WindowServer::Host host;
-            host.now = [] { return vd::Platform::current().scheduler().now(); };
-            host.notice = [](const std::string& line) { vd::AppLog::info(line); };
-            host.after = [](double delay, std::function<void()> work) {
-                vd::Platform::current().scheduler().scheduleOnce(delay, std::move(work));
-            };
-            host.themeChanged = [] { vd::Platform::current().cursorThemeChanged(); };
-            return std::make_unique<vd::X11WindowServer>(display, std::move(host));
-        });
+        const std::string* sessionType = nullptr;
+        const std::string* currentDesktop = nullptr;
+        const char* sessionTypeName = std::getenv("XDG_SESSION_TYPE");
+        const char* currentDesktopName = std::getenv("XDG_CURRENT_DESKTOP");
+        const std::string sessionTypeText = sessionTypeName ? sessionTypeName : "";
+        const std::string currentDesktopText = currentDesktopName ? currentDesktopName : "";
+        if (sessionTypeName)
+            sessionType = &sessionTypeText;
+        if (currentDesktopName)
+            currentDesktop = &currentDesktopText;
+        // GNOME's Wayland session: the shell's companion draws the pointer, the X server's named
+        // cursors reach only Xwayland windows and are left alone (one badge everywhere).
+        const bool isGnomeWayland = vd::isGnomeWaylandSession(sessionType, currentDesktop);
+        auto desktop = vd::makeLinuxPlatform(
+            std::move(arguments), problem,
+            [isGnomeWayland](vd::X11Display& display, vd::GnomeShellCompanion& companion)
+                -> std::unique_ptr<vd::cgs::WindowServerBackend> {
+                const auto after = [](double delay, std::function<void()> work) {
+                    vd::Platform::current().scheduler().scheduleOnce(delay, std::move(work));
+                };
+                if (isGnomeWayland) {
+                    vd::GnomeShellWindowServer::Host host;
+                    host.notice = [](const std::string& line) { vd::AppLog::info(line); };
+                    host.tellUser = [](const std::string& heading, const std::string& text) {
+                        vd::Platform::current().scheduler().scheduleOnce(0, [heading, text] {
+                            vd::Platform::current().alerts().showMessage(
+                                {heading, text, vd::AlertStyle::Warning});
+                        });
+                    };
+                    const auto settings =
+                        vd::gnomeCursorSettings(vd::x11cursors::readDesktopCursorSettings(display.handle()));
+                    return std::make_unique<vd::GnomeShellWindowServer>(companion, display, settings,
+                                                                        std::move(host));
+                }
+                vd::X11WindowServer::Host host;
+                host.now = [] { return vd::Platform::current().scheduler().now(); };
+                host.notice = [](const std::string& line) { vd::AppLog::info(line); };
+                host.after = after;
+                host.themeChanged = [] { vd::Platform::current().cursorThemeChanged(); };
+                return std::make_unique<vd::X11WindowServer>(display, std::move(host));
+            });
         if (desktop)
             return std::make_unique<DesktopSession>(std::move(desktop));
     }

@@ -1,8 +1,10 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/desktop/companion_input_sources.h"
 #include "platform/desktop/desktop_input_sources.h"
 #include "platform/desktop/fcitx5_input_sources.h"
 #include "platform/desktop/gnome_input_sources.h"
+#include "platform/desktop/gnome_shell_companion.h"
 #include "platform/desktop/ibus_input_sources.h"
 #include "platform/desktop/kde_keyboard_layouts.h"
 #include "platform/linux/linux_folders.h"
@@ -13,15 +15,15 @@
 #include "platform/linux/linux_system_log.h"
 #include "platform/linux/linux_user_defaults.h"
 #include "platform/linux/package_manager_updater.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_input_events.h"
-#include "platform/x11/x11_input_sources.h"
 #include "platform/posix/instance_lock_file.h"
 #include "platform/qt/qt_alert.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_events.h"
+#include "platform/x11/x11_input_sources.h"
 
 #include <QtDBus/QDBusConnection>
 
@@ -39,18 +41,22 @@ void reportHost(SystemLog& log, const std::string& line) {
     std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
 }
 
-// The services that decide what the user types in, most specific first: Fcitx5 on the session
-// bus; GNOME, which switches its sources itself and runs IBus for the input-method ones (IBus's
-// engine is a stand-in there while a layout is current); IBus on its own bus; KDE Plasma's
-// keyboard daemon. Without a session bus only GNOME (from the environment) and IBus can be asked.
-std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Process& process,
-                                                                     const StandardFolders& folders,
-                                                                     Scheduler& scheduler, SystemLog& log,
-                                                                     X11InputSources& keyboard) {
+QDBusConnection sessionBusOf(const Process& process) {
     const std::string* busAddress = process.variable("DBUS_SESSION_BUS_ADDRESS");
-    QDBusConnection sessionBus = busAddress && !busAddress->empty()
-                                     ? QDBusConnection::sessionBus()
-                                     : QDBusConnection(QStringLiteral("vd-no-session-bus"));
+    return busAddress && !busAddress->empty() ? QDBusConnection::sessionBus()
+                                              : QDBusConnection(QStringLiteral("vd-no-session-bus"));
+}
+
+// The services that decide what the user types in, most specific first: Fcitx5 on the session
+// bus; GNOME Shell through its companion, which knows the shell's sources and switches them;
+// GNOME without the companion, which switches its sources itself and runs IBus for the
+// input-method ones (IBus's engine is a stand-in there while a layout is current); IBus on its own
+// bus; KDE Plasma's keyboard daemon. Without a session bus only GNOME (from the environment) and
+// IBus can be asked.
+std::vector<std::unique_ptr<InputSourceService>>
+inputSourceServices(const Process& process, const StandardFolders& folders, Scheduler& scheduler,
+                    SystemLog& log, X11InputSources& keyboard, GnomeShellCompanion& companion) {
+    QDBusConnection sessionBus = sessionBusOf(process);
     if (!sessionBus.isConnected())
         reportHost(log, "No D-Bus session bus: input methods and desktop layout services are not followed");
     const std::string* ibusAddress = process.variable("IBUS_ADDRESS");
@@ -65,8 +71,11 @@ std::vector<std::unique_ptr<InputSourceService>> inputSourceServices(const Proce
         GnomeInputSources::settingsTool(), [&log](const std::string& line) { reportHost(log, line); });
 
     std::vector<std::unique_ptr<InputSourceService>> services;
-    if (sessionBus.isConnected())
+    if (sessionBus.isConnected()) {
         services.push_back(std::make_unique<Fcitx5InputSources>(sessionBus));
+        services.push_back(std::make_unique<CompanionInputSources>(
+            companion, ibus.get(), [&log](const std::string& line) { reportHost(log, line); }));
+    }
     services.push_back(std::move(gnome));
     services.push_back(std::move(ibus));
     if (sessionBus.isConnected())
@@ -84,9 +93,12 @@ struct LinuxPlatform::Services {
           instanceLock(instanceLockPath(this->process->environment(), folders.home(), currentHostName())),
           userDefaults(folders), preferences(folders), display(std::move(connection)),
           graphics(qt::makeQtGraphics()), xkbInputSources(*display),
-          inputSources(xkbInputSources,
-                       inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources),
-                       [this](const std::string& line) { reportHost(systemLog, line); }),
+          companion(sessionBusOf(*this->process),
+                    [this](const std::string& line) { reportHost(systemLog, line); }),
+          inputSources(
+              xkbInputSources,
+              inputSourceServices(*this->process, folders, shell, systemLog, xkbInputSources, companion),
+              [this](const std::string& line) { reportHost(systemLog, line); }),
           inputEvents(*display, [this] { return shell.now(); }),
           statusBar([this](const std::string& line) { reportHost(systemLog, line); }),
           menus([this] { return !shell.hasTerminated(); }), updater(alerts) {
@@ -104,6 +116,7 @@ struct LinuxPlatform::Services {
     qt::QtApplication shell;
     std::unique_ptr<Graphics> graphics;
     X11InputSources xkbInputSources;
+    GnomeShellCompanion companion; // owns the program's name on the session bus
     DesktopInputSources inputSources;
     X11InputEvents inputEvents;
     qt::QtStatusBar statusBar;
@@ -225,7 +238,7 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     auto services = std::make_unique<LinuxPlatform::Services>(std::move(process), std::move(connection));
     if (makeWindowServer)
-        services->windowServer = makeWindowServer(*services->display);
+        services->windowServer = makeWindowServer(*services->display, services->companion);
     return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(services)));
 }
 

@@ -19,6 +19,7 @@
 
 namespace vd {
 
+class GnomeShellCompanion;
 class X11Display;
 
 namespace qt {
@@ -27,9 +28,11 @@ class QtApplication;
 
 class LinuxPlatform final : public Platform {
   public:
-    // Makes the window server's cursor backend over the display (which installs itself as the
-    // window-server library's backend); nothing when the host has none to offer.
-    using WindowServerFactory = std::function<std::unique_ptr<cgs::WindowServerBackend>(X11Display& display)>;
+    // Makes the window server's cursor backend over the display or the GNOME Shell companion
+    // (which installs itself as the window-server library's backend); nothing when the host has
+    // none to offer.
+    using WindowServerFactory = std::function<std::unique_ptr<cgs::WindowServerBackend>(
+        X11Display& display, GnomeShellCompanion& companion)>;
 
     ~LinuxPlatform() override;
     LinuxPlatform(const LinuxPlatform&) = delete;

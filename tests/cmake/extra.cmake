@@ -69,6 +69,14 @@ if(TARGET vd_linux)
     vd_warnings(desktop_service_standin)
     add_dependencies(test_e2e desktop_service_standin)
     target_compile_definitions(test_e2e PRIVATE VD_SERVICE_STANDIN="$<TARGET_FILE:desktop_service_standin>")
+    # The GNOME Shell companion's bus interface, stood in for on a private session bus.
+    add_executable(gnome_shell_companion_standin ${CMAKE_SOURCE_DIR}/tests/fixtures/gnome_shell_companion_standin.cpp)
+    target_link_libraries(gnome_shell_companion_standin PRIVATE Qt6::DBus Qt6::Gui PkgConfig::X11LIBS)
+    set_target_properties(gnome_shell_companion_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+    vd_warnings(gnome_shell_companion_standin)
+    add_dependencies(test_e2e gnome_shell_companion_standin)
+    target_compile_definitions(test_e2e PRIVATE
+      VD_COMPANION_STANDIN="$<TARGET_FILE:gnome_shell_companion_standin>")
     gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
   endif()

@@ -5,11 +5,11 @@
 #include "platform/linux/linux_login_items.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/package_manager_updater.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_input_driver.h"
 #include "platform/program_version.h"
 #include "platform/qt/qt_application.h"
 #include "platform/sim/sim_menu.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input_driver.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(LinuxPlatformChoice, WithoutAnXDisplayThereIsNoPlatformAndAReason) {
         ScopedVariable qpa("QT_QPA_PLATFORM", "offscreen");
         std::string problem;
         bool madeWindowServer = false;
-        auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display&) {
+        auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display&, GnomeShellCompanion&) {
             madeWindowServer = true;
             return std::unique_ptr<cgs::WindowServerBackend>();
         });
@@ -78,7 +78,7 @@ TEST_F(LinuxPlatformDesktopTest, KeyboardEventsOfTheDisplayReachTheProgramThroug
     ScopedVariable qpa("QT_QPA_PLATFORM", "offscreen"); // the test's Qt application exists already
     std::string problem;
     X11Display* givenDisplay = nullptr;
-    auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display& d) {
+    auto desktop = makeLinuxPlatform({"VavedozaveDavi"}, problem, [&](X11Display& d, GnomeShellCompanion&) {
         givenDisplay = &d;
         return std::unique_ptr<cgs::WindowServerBackend>();
     });
