@@ -57,8 +57,10 @@ function utf8Length(text) {
     return new TextEncoder().encode(text).length;
 }
 
-// Premultiplied B, G, R, A bytes from a GdkPixbuf's straight R, G, B(, A) rows.
-function premultipliedBgra(pixbuf) {
+// The sprite's B, G, R, A bytes from the picture the shell's screenshot code made of its texture.
+// That picture holds the texture's premultiplied bytes as they are (measured on GNOME 43 against
+// the theme's own files: equal within one step of rounding), in R, G, B, A order.
+function bgraFromPixbuf(pixbuf) {
     const width = pixbuf.get_width(), height = pixbuf.get_height();
     const channels = pixbuf.get_n_channels(), stride = pixbuf.get_rowstride();
     const source = pixbuf.read_pixel_bytes().toArray();
@@ -66,11 +68,10 @@ function premultipliedBgra(pixbuf) {
     for (let y = 0; y < height; y++) {
         for (let x = 0; x < width; x++) {
             const i = y * stride + x * channels, o = (y * width + x) * 4;
-            const a = channels === 4 ? source[i + 3] : 255;
-            out[o] = Math.round(source[i + 2] * a / 255);
-            out[o + 1] = Math.round(source[i + 1] * a / 255);
-            out[o + 2] = Math.round(source[i] * a / 255);
-            out[o + 3] = a;
+            out[o] = source[i + 2];
+            out[o + 1] = source[i + 1];
+            out[o + 2] = source[i];
+            out[o + 3] = channels === 4 ? source[i + 3] : 255;
         }
     }
     return out;
@@ -342,7 +343,7 @@ export class Companion {
                 }
                 if (reading !== this._reading || this._sprite !== sprite)
                     return;
-                this._spriteRead(sprite, premultipliedBgra(pixbuf));
+                this._spriteRead(sprite, bgraFromPixbuf(pixbuf));
             });
     }
 

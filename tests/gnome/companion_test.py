@@ -60,12 +60,40 @@ def count_colour(picture, colour, around):
     return bin(match).count('1')
 
 
+def box(picture, around, reach=60):
+    return (max(0, around[0] - reach), max(0, around[1] - reach),
+            min(picture.width, around[0] + reach), min(picture.height, around[1] + reach))
+
+
+def count_colourful(picture, around):
+    """Pixels of a clear colour within 60 pixels of `around` (a badge's disc: the pointer's own
+    sprites and the test's windows are black, white and grey)."""
+    left, top, right, bottom = box(picture, around)
+    count = 0
+    for y in range(top, bottom):
+        for x in range(left, right):
+            r, g, b = picture.pixel(x, y)
+            if max(r, g, b) - min(r, g, b) > 80:
+                count += 1
+    return count
+
+
+def region(picture, around):
+    left, top, right, bottom = box(picture, around)
+    return b''.join(picture.data[y * picture.stride + left * picture.channels:
+                                 y * picture.stride + right * picture.channels] for y in range(top, bottom))
+
+
 class CompanionTest(unittest.TestCase):
     gnome = None
 
     @classmethod
     def setUpClass(cls):
-        cls.gnome = GnomeSession(extensions=[(UUID, options.extension)], sources=SOURCES)
+        # A grey desktop: the only clear colours on screen are the badges (and the windows' icons).
+        grey = [('org.gnome.desktop.background', key, value) for key, value in (
+            ('picture-uri', "''"), ('picture-uri-dark', "''"), ('picture-options', "'none'"),
+            ('color-shading-type', "'solid'"), ('primary-color', "'#777777'"))]
+        cls.gnome = GnomeSession(extensions=[(UUID, options.extension)], sources=SOURCES, settings=grey)
         cls.gnome.__enter__()
         print('gnome-shell started in %.1f s (session folder %s)' % (cls.gnome.start_seconds, cls.gnome.root),
               file=sys.stderr)
@@ -275,12 +303,89 @@ class CompanionTest(unittest.TestCase):
         g.eval('Main.extensionManager.enableExtension("%s"); true' % UUID)
         self.stop_program(signal.SIGKILL)
 
+    # -- the program itself --------------------------------------------------------------------
+
+    def start_real_program(self):
+        g = self.gnome
+        name = 'program-%d' % time.monotonic_ns()
+        process = g.launch([options.program], session=True, name=name)
+        self.real_log = os.path.join(g.root, name + '.log')
+        return process
+
+    def program_badge(self, place):
+        """Waits until the program's decorated copy is drawn at `place` (the real pointer hidden,
+        a badge's colours beside the pointer in the screenshot); returns the badge key and the
+        picture around the pointer."""
+        g = self.gnome
+        g.move_pointer(*self.places[place])
+        last = {}
+
+        def check():
+            state = self.companion(
+                '[c._drawing, c._badge, c._tracker && c._tracker.get_pointer_visible(), !!(c._sprite && c._sprite.key'
+                ' && (d => d && !d.plain)(c._decorations.get(c._sprite.key + "/" + c._badge)))]')
+            picture = g.screenshot('program-%s' % place)
+            colourful = count_colourful(picture, self.places[place])
+            last.update(state=state, colourful=colourful, path=picture.path)
+            drawing, badge, real_visible, decorated = state
+            if drawing and badge and not real_visible and decorated and colourful >= 20:
+                return badge, region(picture, self.places[place])
+            return None
+
+        try:
+            return wait_for('the program\'s badge over ' + place, check, timeout=20, interval=0.1)
+        except gnome_session.SessionError:
+            self.fail('no badge of the program over %s: %s\n%s' % (place, last, read(self.real_log)[-3000:]))
+
+    def test_6_the_program_badges_every_window_and_leaves_nothing_behind(self):
+        if not options.program:
+            self.skipTest('no --program given')
+        g = self.gnome
+        program = self.start_real_program()
+        try:
+            badges = {}
+            pictures = {}
+            for index, (kind, name) in enumerate(SOURCES + [SOURCES[0]]):
+                source = '%s:%s' % (kind, name)
+                g.select_source(index % len(SOURCES))
+                wait_for('the switch to ' + source, lambda: g.current_source() == source)
+                for place in ('desktop', 'vd-gtk3', 'vd-qt6', 'vd-xterm'):
+                    with self.subTest(source=source, place=place):
+                        badge, picture = self.program_badge(place)
+                        if place == 'desktop':
+                            if source in badges:
+                                self.assertEqual(badge, badges[source], 'the same badge on the way back')
+                                self.assertEqual(picture, pictures[source], 'the same picture on the way back')
+                            badges[source], pictures[source] = badge, picture
+                        else:
+                            self.assertEqual(badge, badges[source])
+            self.assertEqual(len(set(badges.values())), len(SOURCES), badges)
+            self.assertEqual(len(set(pictures.values())), len(SOURCES), 'a badge of its own for each source')
+
+            killed = time.monotonic()
+            os.kill(program.pid, signal.SIGKILL)
+            program.wait()
+            self.plain_pointer('after the program\'s kill -9')
+            print('plain pointer %.0f ms after the program\'s kill -9' % ((time.monotonic() - killed) * 1000),
+                  file=sys.stderr)
+
+            program = self.start_real_program()
+            self.assertEqual(self.program_badge('vd-qt6')[0], badges['xkb:us'])
+            os.kill(program.pid, signal.SIGTERM)
+            self.assertEqual(program.wait(timeout=30), 0, read(self.real_log)[-3000:])
+            self.plain_pointer('after the program\'s SIGTERM')
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+
 
 def main():
     global options
     parser = argparse.ArgumentParser()
     parser.add_argument('--extension', required=True)
     parser.add_argument('--qt-window', required=True)
+    parser.add_argument('--program', help='the built program, for the end-to-end checks')
     options, rest = parser.parse_known_args()
     if not gnome_session.gnome_shell_path():
         print('SKIPPED: gnome-shell is not installed (scripts/setup.sh installs it)', file=sys.stderr)

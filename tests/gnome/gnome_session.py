@@ -74,8 +74,10 @@ class Picture:
 
 
 class GnomeSession:
-    def __init__(self, extensions=(), sources=(('xkb', 'us'),), size='1024x768', log_name='gnome-shell'):
+    def __init__(self, extensions=(), sources=(('xkb', 'us'),), size='1024x768', log_name='gnome-shell',
+                 settings=()):
         self.extensions = list(extensions)  # (uuid, folder) pairs, installed for the user
+        self.settings = list(settings)  # (schema, key, value) set before the shell starts
         self.sources = list(sources)
         self.size = size
         self.log_name = log_name
@@ -144,6 +146,8 @@ class GnomeSession:
         self.gsettings('org.gnome.shell', 'welcome-dialog-last-shown-version', "'999'")
         self.gsettings('org.gnome.desktop.input-sources', 'sources',
                        GLib.Variant('a(ss)', self.sources).print_(False))
+        for schema, key, value in self.settings:
+            self.gsettings(schema, key, value)
 
         self.log_path = os.path.join(self.root, self.log_name + '.log')
         log = open(self.log_path, 'w')
@@ -327,9 +331,16 @@ class GnomeSession:
             ' width: r.width, height: r.height,'
             ' x11: w.get_client_type() === imports.gi.Meta.WindowClientType.X11}; })')
 
-    def app_env(self, x11=False):
-        """The environment for a client of this session: Wayland, or X11 on the shell's Xwayland."""
+    def app_env(self, x11=False, session=False):
+        """The environment for a client of this session: Wayland, or X11 on the shell's Xwayland,
+        or (`session`) both displays as a GNOME login gives them, the toolkit left to choose."""
         env = dict(self.env)
+        if session:
+            env.update(self.app_env(x11=True))
+            env['WAYLAND_DISPLAY'] = 'wayland-0'
+            for key in ('GDK_BACKEND', 'QT_QPA_PLATFORM'):
+                env.pop(key, None)
+            return env
         if x11:
             env['DISPLAY'] = self.xwayland_display()
             auth = [f for f in os.listdir(env['XDG_RUNTIME_DIR']) if f.startswith('.mutter-Xwaylandauth')]
@@ -350,10 +361,10 @@ class GnomeSession:
             return found and found.group(1)
         return wait_for('Xwayland', number, timeout=30)
 
-    def launch(self, args, x11=False, name=None):
+    def launch(self, args, x11=False, name=None, session=False):
         """Starts a client of this session; it is ended with the session."""
         log = open(os.path.join(self.root, (name or os.path.basename(args[0])) + '.log'), 'w')
-        process = subprocess.Popen(args, env=self.app_env(x11), stdout=log, stderr=subprocess.STDOUT,
+        process = subprocess.Popen(args, env=self.app_env(x11, session), stdout=log, stderr=subprocess.STDOUT,
                                    stdin=subprocess.DEVNULL, start_new_session=True)
         log.close()
         self.processes.insert(0, process)
