@@ -28,16 +28,18 @@ COMPANION_JS = 'Main.extensionManager.lookup("%s").stateObj._companion' % UUID
 # pointer is.
 PROBE = '''(() => {
     const c = %s;
+    const manager = imports.ui.status.keyboard.getInputSourceManager();
     const indicator = Main.panel.statusArea.keyboard;
-    const label = () => Object.values(indicator._indicatorLabels).find(l => l.visible) || null;
     const b = global._vdBench = {frame: 0, switch: null, follow: {frames: 0, off: 0, maxOff: 0}};
     b.id = global.stage.connect('after-paint', () => {
         b.frame++;
         const s = b.switch;
-        const content = c._actor && c._actor.visible ? c._actor.get_content() : null;
         if (s) {
-            if (s.labelFrame === null && label() !== s.label) s.labelFrame = b.frame;
-            if (s.badgeFrame === null && content !== s.content) s.badgeFrame = b.frame;
+            if (s.labelFrame === null && indicator._indicatorLabels[s.index].visible)
+                s.labelFrame = b.frame;
+            if (s.badgeFrame === null && c._drawing && c._badge === s.badge && c._actor.visible &&
+                c._actor.get_content() === s.content)
+                s.badgeFrame = b.frame;
         }
         if (b.following && c._shown && c._actor.visible) {
             const [x, y] = global.get_pointer();
@@ -49,9 +51,15 @@ PROBE = '''(() => {
             b.follow.maxOff = Math.max(b.follow.maxOff, off);
         }
     });
-    b.arm = () => {
-        b.switch = {label: label(), content: c._actor && c._actor.visible ? c._actor.get_content() : null,
+    // Before switching to source `index`: its badge, and the picture that badge draws for the
+    // current sprite.
+    b.arm = index => {
+        const source = manager.inputSources[index];
+        const badge = c._sourceBadges.get(source.type + ':' + source.id);
+        const decoration = badge && c._sprite && c._decorations.get(c._sprite.key + '/' + badge);
+        b.switch = {index, badge, content: decoration && !decoration.plain ? decoration.content : null,
             labelFrame: null, badgeFrame: null};
+        return !!b.switch.content;
     };
     return true;
 })()''' % COMPANION_JS
@@ -100,11 +108,15 @@ def main():
             for index in (1, 2, 0):
                 g.select_source(index)
                 time.sleep(1)
-            same = later = missing = 0
+            same = later = missing = unknown = 0
             lags = []
             for n in range(args.switches):
                 index = (n + 1) % len(sources)
-                g.eval('global._vdBench.arm(); true')
+                if not g.eval('global._vdBench.arm(%d)' % index):
+                    unknown += 1
+                    g.select_source(index)
+                    time.sleep(0.5)
+                    continue
                 g.select_source(index)
                 try:
                     result = wait_for('the switch shown', lambda: g.eval(
@@ -120,8 +132,9 @@ def main():
                     later += 1
                     lags.append(result['badgeFrame'] - result['labelFrame'])
             print('switches: %d; badge in the same frame as the panel label: %d (%.1f %%), later: %d%s, '
-                  'not within 2 s: %d' % (args.switches, same, 100.0 * same / args.switches, later,
-                                                 ' (by %s frames)' % sorted(set(lags)) if lags else '', missing))
+                  'not within 2 s: %d; skipped (badge of the source not known to the companion): %d'
+                  % (args.switches, same, 100.0 * same / max(1, args.switches - unknown), later,
+                     ' (by %s frames)' % sorted(set(lags)) if lags else '', missing, unknown))
 
             g.eval('global._vdBench.following = true; true')
             for n in range(args.moves):

@@ -57,21 +57,35 @@ function utf8Length(text) {
     return new TextEncoder().encode(text).length;
 }
 
-// The sprite's B, G, R, A bytes from the picture the shell's screenshot code made of its texture.
-// That picture holds the texture's premultiplied bytes as they are (measured on GNOME 43 against
-// the theme's own files: equal within one step of rounding), in R, G, B, A order.
-function bgraFromPixbuf(pixbuf) {
+// The sprite's B, G, R, A bytes with premultiplied alpha, from the picture the shell's screenshot
+// code made of its texture (R, G, B, A). Measured on GNOME 43 against the theme's own files, that
+// picture holds a Wayland client's sprite with straight alpha, and the shell's own sprites with
+// their premultiplied bytes as they are (within one step of rounding), though both textures say
+// they are premultiplied. Premultiplied bytes never exceed their alpha; a picture in which some
+// do is straight and is multiplied here. (A straight picture whose every colour stays below its
+// alpha, one without light half-transparent edges, would be taken as it is.)
+function premultipliedBgra(pixbuf) {
     const width = pixbuf.get_width(), height = pixbuf.get_height();
     const channels = pixbuf.get_n_channels(), stride = pixbuf.get_rowstride();
     const source = pixbuf.read_pixel_bytes().toArray();
+    const alphaAt = i => channels === 4 ? source[i + 3] : 255;
+    let straight = false;
+    for (let y = 0; y < height && !straight; y++) {
+        for (let x = 0; x < width && !straight; x++) {
+            const i = y * stride + x * channels;
+            straight = Math.max(source[i], source[i + 1], source[i + 2]) > alphaAt(i) + 1;
+        }
+    }
     const out = new Uint8Array(width * height * 4);
     for (let y = 0; y < height; y++) {
         for (let x = 0; x < width; x++) {
             const i = y * stride + x * channels, o = (y * width + x) * 4;
-            out[o] = source[i + 2];
-            out[o + 1] = source[i + 1];
-            out[o + 2] = source[i];
-            out[o + 3] = channels === 4 ? source[i + 3] : 255;
+            const a = alphaAt(i);
+            const k = straight ? a / 255 : 1;
+            out[o] = Math.round(source[i + 2] * k);
+            out[o + 1] = Math.round(source[i + 1] * k);
+            out[o + 2] = Math.round(source[i] * k);
+            out[o + 3] = a;
         }
     }
     return out;
@@ -343,7 +357,7 @@ export class Companion {
                 }
                 if (reading !== this._reading || this._sprite !== sprite)
                     return;
-                this._spriteRead(sprite, bgraFromPixbuf(pixbuf));
+                this._spriteRead(sprite, premultipliedBgra(pixbuf));
             });
     }
 

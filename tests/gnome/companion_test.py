@@ -95,6 +95,14 @@ class CompanionTest(unittest.TestCase):
             ('color-shading-type', "'solid'"), ('primary-color', "'#777777'"))]
         cls.gnome = GnomeSession(extensions=[(UUID, options.extension)], sources=SOURCES, settings=grey)
         cls.gnome.__enter__()
+        try:
+            cls.set_up_windows()
+        except BaseException:
+            cls.gnome.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def set_up_windows(cls):
         print('gnome-shell started in %.1f s (session folder %s)' % (cls.gnome.start_seconds, cls.gnome.root),
               file=sys.stderr)
         g = cls.gnome
@@ -326,7 +334,8 @@ class CompanionTest(unittest.TestCase):
                 ' && (d => d && !d.plain)(c._decorations.get(c._sprite.key + "/" + c._badge)))]')
             picture = g.screenshot('program-%s' % place)
             colourful = count_colourful(picture, self.places[place])
-            last.update(state=state, colourful=colourful, path=picture.path)
+            last.update(state=state, colourful=colourful, path=picture.path, sprites=self.companion(
+                '[c._sprite && c._sprite.key, [...c._sent], [...c._decorations.keys()]]'))
             drawing, badge, real_visible, decorated = state
             if drawing and badge and not real_visible and decorated and colourful >= 20:
                 return badge, region(picture, self.places[place])
@@ -349,6 +358,9 @@ class CompanionTest(unittest.TestCase):
                 source = '%s:%s' % (kind, name)
                 g.select_source(index % len(SOURCES))
                 wait_for('the switch to ' + source, lambda: g.current_source() == source)
+                # The program answers a first switch to a source with a badge of its own.
+                others = set(b for s, b in badges.items() if s != source)
+                wait_for('the badge of ' + source, lambda: self.companion('c._badge') not in others | {''})
                 for place in ('desktop', 'vd-gtk3', 'vd-qt6', 'vd-xterm'):
                     with self.subTest(source=source, place=place):
                         badge, picture = self.program_badge(place)

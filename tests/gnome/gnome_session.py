@@ -12,6 +12,7 @@ mode, so that Eval and the Screenshot service answer. `stop()` (or leaving the `
 them all, also after a failure.
 """
 
+import ctypes
 import json
 import re
 import os
@@ -32,6 +33,13 @@ function init() {
     };
 }
 """
+
+def _end_with_this_process():
+    """In a child before exec: a session of its own, and SIGKILL when the test process dies, so
+    that a test killed on a timeout leaves no shell behind."""
+    os.setsid()
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
 
 def gnome_shell_path():
     return shutil.which('gnome-shell')
@@ -154,7 +162,7 @@ class GnomeSession:
         self.shell = subprocess.Popen(
             ['gnome-shell', '--headless', '--wayland', '--virtual-monitor', self.size],
             env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-            start_new_session=True)
+            preexec_fn=_end_with_this_process)
         log.close()
         wait_for('the shell to answer Eval', lambda: self._alive() and self._eval_ready(), timeout=120)
         # The shell opens on the overview (once its start-up animation is over); tests start on the
@@ -187,7 +195,7 @@ class GnomeSession:
         args = ['dbus-daemon', '--nofork', '--print-address', '--session', '--address=unix:path=' + path]
         with open(os.path.join(self.root, kind + '-bus.log'), 'w') as log:
             process = subprocess.Popen(args, env=self.env, stdout=subprocess.PIPE, stderr=log,
-                                       stdin=subprocess.DEVNULL, start_new_session=True)
+                                       stdin=subprocess.DEVNULL, preexec_fn=_end_with_this_process)
         self.processes.append(process)
         address = process.stdout.readline().decode().strip()
         if not address:
@@ -335,6 +343,10 @@ class GnomeSession:
         """The environment for a client of this session: Wayland, or X11 on the shell's Xwayland,
         or (`session`) both displays as a GNOME login gives them, the toolkit left to choose."""
         env = dict(self.env)
+        # The desktop's cursor theme for every client, as GNOME's settings daemon gives it to X
+        # clients in a login (the machine's default theme may be another one).
+        env['XCURSOR_THEME'] = 'Adwaita'
+        env['XCURSOR_SIZE'] = '24'
         if session:
             env.update(self.app_env(x11=True))
             env['WAYLAND_DISPLAY'] = 'wayland-0'
@@ -365,7 +377,7 @@ class GnomeSession:
         """Starts a client of this session; it is ended with the session."""
         log = open(os.path.join(self.root, (name or os.path.basename(args[0])) + '.log'), 'w')
         process = subprocess.Popen(args, env=self.app_env(x11, session), stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
+                                   stdin=subprocess.DEVNULL, preexec_fn=_end_with_this_process)
         log.close()
         self.processes.insert(0, process)
         return process
