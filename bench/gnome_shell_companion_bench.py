@@ -99,7 +99,7 @@ def main():
         else:
             command = [sys.executable, os.path.join(ROOT, 'tests/gnome/standin_program.py')]
         log = open(os.path.join(g.root, 'program.log'), 'w')
-        program = subprocess.Popen(command, env=g.app_env(), stdout=log, stderr=subprocess.STDOUT)
+        program = subprocess.Popen(command, env=g.app_env(session=True), stdout=log, stderr=subprocess.STDOUT)
         try:
             wait_for('the badge', lambda: g.eval('(c => c._drawing && c._badge !== "")(%s)' % COMPANION_JS),
                      timeout=60)
