@@ -73,6 +73,16 @@ add_custom_target(vd_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/data/changelog.De
 install(FILES ${CMAKE_BINARY_DIR}/data/copyright ${CMAKE_BINARY_DIR}/data/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vavedozavedavi)
 
+# The GNOME Shell companion, for every user of the machine; `gnome-extensions enable
+# vavedozavedavi@vavedozavedavi.com` turns it on (on Wayland from the next login after the
+# first install). desktop/gnome-shell/install-for-user.sh installs it for one user instead.
+install(FILES
+  ${CMAKE_SOURCE_DIR}/desktop/gnome-shell/metadata.json
+  ${CMAKE_SOURCE_DIR}/desktop/gnome-shell/extension.js
+  ${CMAKE_SOURCE_DIR}/desktop/gnome-shell/__init__.js
+  ${CMAKE_SOURCE_DIR}/desktop/gnome-shell/companion.js
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vavedozavedavi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -98,3 +108,4 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+

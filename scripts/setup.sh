@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   dbus fcitx5 fcitx5-hangul ibus ibus-hangul locales libglib2.0-bin gsettings-desktop-schemas
   clang libclang-rt-14-dev
+  # the GNOME Shell companion's test: a headless shell with Xwayland, GTK 3 and Qt 6 Wayland windows
+  gnome-shell xwayland qt6-wayland python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 

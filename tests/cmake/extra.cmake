@@ -97,3 +97,21 @@ if(TARGET vd_linux AND VD_BUILD_PACKAGE)
   set_tests_properties(package PROPERTIES LABELS package RUN_SERIAL TRUE TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The GNOME Shell companion on a headless GNOME Shell Wayland session that the test starts on
+# private buses, with a GTK 3, a Qt 6 Wayland and an X11 window: one shell start for all its
+# checks. It skips (77) only where gnome-shell is not installed. Run alone: it starts a desktop.
+if(TARGET VavedozaveDavi)
+  add_executable(qt_window ${CMAKE_SOURCE_DIR}/tests/fixtures/qt_window.cpp)
+  target_link_libraries(qt_window PRIVATE Qt6::Widgets)
+  set_target_properties(qt_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+  vd_warnings(qt_window)
+  # The distribution's interpreter, which has the GObject bindings (python3-gi).
+  find_program(VD_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  add_test(NAME gnome_shell_companion
+    COMMAND ${VD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/gnome/companion_test.py
+      --qt-window $<TARGET_FILE:qt_window> --extension ${CMAKE_SOURCE_DIR}/desktop/gnome-shell
+      --program $<TARGET_FILE:VavedozaveDavi>)
+  set_tests_properties(gnome_shell_companion PROPERTIES LABELS gnome RUN_SERIAL TRUE TIMEOUT 600
+    SKIP_RETURN_CODE 77)
+endif()

@@ -109,7 +109,11 @@ TEST(InstalledPackage, HoldsTheFilesAndPassesTheValidators) {
     for (const fs::path& file :
          {root / "usr/bin/VavedozaveDavi", share / "applications" / (std::string(kAppId) + ".desktop"),
           share / "metainfo" / (std::string(kAppId) + ".metainfo.xml"),
-          share / "man/man1/VavedozaveDavi.1.gz", share / "doc/vavedozavedavi/copyright"})
+          share / "man/man1/VavedozaveDavi.1.gz", share / "doc/vavedozavedavi/copyright",
+          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/metadata.json",
+          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/extension.js",
+          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/__init__.js",
+          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/companion.js"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         EXPECT_TRUE(
