@@ -14,7 +14,6 @@ namespace vd {
 
 class PackageManagerUpdater final : public Updater {
   public:
-    static constexpr const char* kMessageText = "Check for Updates";
     static constexpr const char* kPackageName = "vavedozavedavi";
     static constexpr const char* kPackageDatabase = "/var/lib/dpkg/info";
 
