@@ -3,10 +3,11 @@
 // locales and, with an English locale, in the English source texts. With VD_MENU_PICTURES naming
 // a folder, pictures of the menu as a tray shows it (German, Japanese, Arabic) are saved there.
 
+#include "platform/image.h"
+#include "platform/qt/qt_png.h"
 #include "tests/e2e/program_session.h"
 #include "tests/e2e/tray_menu_support.h"
 
-#include <QImage>
 #include <QtDBus/QDBusVariant>
 
 #include <X11/Xutil.h>
@@ -67,7 +68,7 @@ class ProgramTranslationsTest : public ProgramSessionTest {
 
     // Launches the program under `locale`, reads its menu and quits it.
     std::vector<std::string> menuUnder(const std::vector<std::string>& locale, const std::string& expected) {
-        auto trayHost = ServiceStandIn::start("tray-watcher", {}, *bus, home);
+        auto trayHost = ServiceStandIn::start("tray-watcher", {"introspectable"}, *bus, home);
         if (!trayHost)
             return {};
         environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address(), "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="};
@@ -124,21 +125,28 @@ TEST_F(ProgramTranslationsTest, TheMenuFollowsTheUsersLocale) {
     }
 }
 
-// The window's pixels as they are on screen.
-QImage windowPicture(X11Display& display, Window window) {
+// The window's pixels as they are on screen, as RGBX rows.
+std::optional<Image> windowPicture(X11Display& display, Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display.handle(), window, &attributes))
-        return {};
+        return std::nullopt;
     XImage* image = XGetImage(display.handle(), window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image)
-        return {};
-    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height) *
+                  4);
     for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xff000000u);
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            bytes.insert(bytes.end(),
+                         {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                          static_cast<std::uint8_t>(pixel), 0xff});
+        }
     XDestroyImage(image);
-    return picture;
+    return Image::make(attributes.width, attributes.height, attributes.width * 4, AlphaInfo::NoneSkipLast,
+                       std::move(bytes));
 }
 
 TEST_F(ProgramTranslationsTest, PicturesOfTheMenu) {
@@ -179,17 +187,20 @@ TEST_F(ProgramTranslationsTest, PicturesOfTheMenu) {
         }
         ASSERT_TRUE(menu) << "the menu did not open";
         // Drawn once two looks a moment apart agree.
-        QImage picture;
+        std::optional<std::vector<std::uint8_t>> png;
         pollUntil(
             [&] {
-                const QImage now = windowPicture(*onlooker, *menu);
-                const bool settled = !now.isNull() && now == picture;
-                picture = now;
+                const auto picture = windowPicture(*onlooker, *menu);
+                auto now = picture ? qt::encodePng(*picture) : std::nullopt;
+                const bool settled = now && now == png;
+                png = std::move(now);
                 return settled;
             },
             5000);
+        ASSERT_TRUE(png);
         const std::string language = std::string(locale).substr(0, 2);
-        EXPECT_TRUE(picture.save(QString::fromStdString(std::string(folder) + "/menu-" + language + ".png")));
+        std::ofstream(std::string(folder) + "/menu-" + language + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         const auto escape = user->keycode("Escape");
         ASSERT_TRUE(escape);
         user->pressKey(*escape, true);
