@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "platform/program_version.h"
+#include "platform/translations.h"
 
 namespace vd::command_line {
 
@@ -16,8 +17,8 @@ bool isVersion(const std::string& argument) {
 
 std::string describeUnexpected(const std::string& argument) {
     if (argument.size() > 1 && argument.front() == '-')
-        return "unrecognized option '" + argument + "'";
-    return "unexpected argument '" + argument + "'";
+        return ui::withArguments(ui::translated("CommandLine", "unrecognized option '%1'"), {argument});
+    return ui::withArguments(ui::translated("CommandLine", "unexpected argument '%1'"), {argument});
 }
 
 } // namespace
@@ -44,24 +45,32 @@ Parsed parse(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-    return std::string("Usage: ") + kProgramName + " [--help] [--version]\n";
+    return ui::withArguments(ui::translated("CommandLine", "Usage: %1 [--help] [--version]"),
+                             {kProgramName}) +
+           "\n";
 }
 
 std::string helpText() {
+    // The options in a column of their own, whatever the length of their translated texts.
+    const auto option = [](std::string_view names, const std::string& text) {
+        return std::string("  ") + std::string(names) + std::string(15 - names.size(), ' ') + text + "\n";
+    };
     return usageText() +
-           "Shows the keyboard input language on the mouse pointer: a small badge (\"En\", \"Ру\", "
-           "\"DE\")\n"
-           "beside the desktop's own arrow, I-beam and hand, in every application of the X session.\n"
-           "It stays in the system tray until it is quit from its menu or stopped; the desktop's own\n"
-           "cursors are put back when it ends.\n"
-           "\n"
-           "  -h, --help     show this help and exit\n"
-           "      --version  show the version and exit\n"
-           "\n"
-           "It needs an X display (DISPLAY): an X11 session, or Xwayland under Wayland.\n"
-           "Only one copy runs per display and user; a second start names the running one and exits.\n"
-           "The log is written to /tmp/VavedozaveDavi.log. See VavedozaveDavi(1) for the environment\n"
-           "variables, files and signals.\n";
+           ui::translated(
+               "CommandLine",
+               "Shows the keyboard input language on the mouse pointer: a small badge (\"En\", \"Ру\", "
+               "\"DE\")\n"
+               "beside the desktop's own arrow, I-beam and hand, in every application of the X session.\n"
+               "It stays in the system tray until it is quit from its menu or stopped; the desktop's own\n"
+               "cursors are put back when it ends.\n") +
+           "\n" + option("-h, --help", ui::translated("CommandLine", "show this help and exit")) +
+           option("    --version", ui::translated("CommandLine", "show the version and exit")) + "\n" +
+           ui::translated(
+               "CommandLine",
+               "It needs an X display (DISPLAY): an X11 session, or Xwayland under Wayland.\n"
+               "Only one copy runs per display and user; a second start names the running one and exits.\n"
+               "The log is written to /tmp/VavedozaveDavi.log. See VavedozaveDavi(1) for the environment\n"
+               "variables, files and signals.\n");
 }
 
 std::string versionText() {
@@ -72,15 +81,19 @@ std::optional<std::string> displayProblem(const std::string* display, const std:
     if (display && !display->empty())
         return std::nullopt;
     if (waylandDisplay && !waylandDisplay->empty())
-        return "this is a Wayland session without an X display (DISPLAY is not set)";
-    return "there is no X display (DISPLAY is not set)";
+        return ui::translated("CommandLine",
+                              "this is a Wayland session without an X display (DISPLAY is not set)");
+    return ui::translated("CommandLine", "there is no X display (DISPLAY is not set)");
 }
 
 std::string cannotRunMessage(const std::string& problem) {
-    return std::string(kProgramName) + ": cannot run: " + problem +
-           ".\nIt works in an X11 session, or in a Wayland session through Xwayland with DISPLAY set "
-           "(for example DISPLAY=:0);\nset BADGEPOINT_PLATFORM=sim to run on the simulated platform "
-           "instead.\n";
+    return ui::withArguments(
+        ui::translated(
+            "CommandLine",
+            "%1: cannot run: %2.\nIt works in an X11 session, or in a Wayland session through Xwayland "
+            "with DISPLAY set (for example DISPLAY=:0);\nset BADGEPOINT_PLATFORM=sim to run on the "
+            "simulated platform instead.\n"),
+        {kProgramName, problem});
 }
 
 } // namespace vd::command_line

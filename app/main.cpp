@@ -8,6 +8,7 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
 #include "platform/posix/event_loop.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/x11/x11_window_server.h"
 
@@ -187,17 +188,35 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& arguments) 
         std::fputs(cl::versionText().c_str(), stdout);
         return 0;
     case cl::Request::UsageError:
-        std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more information.\n", cl::kProgramName,
-                     parsed.problem.c_str(), cl::usageText().c_str(), cl::kProgramName);
+        std::fprintf(
+            stderr, "%s: %s\n%s%s\n", cl::kProgramName, parsed.problem.c_str(), cl::usageText().c_str(),
+            vd::ui::withArguments(vd::ui::translated("CommandLine", "Try '%1 --help' for more information."),
+                                  {cl::kProgramName})
+                .c_str());
         return cl::kUsageErrorStatus;
     }
     return std::nullopt;
+}
+
+// The catalogue of the user's language, for everything the program shows (its --help too);
+// nothing for English or a language without one.
+std::unique_ptr<vd::Translations> loadUserLanguage() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return nullptr;
+    return vd::qt::QtTranslations::load(
+        vd::ui::preferredLanguages([](const char* name) { return std::getenv(name); }),
+        vd::qt::catalogueFolders(executable));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    // Kept for the whole process, as the Qt application is: texts may still be asked for on the
+    // way out (from exit handlers too).
+    vd::ui::install(loadUserLanguage().release());
     // Before anything is opened or touched.
     if (const auto answered = answerCommandLine(arguments))
         return *answered;

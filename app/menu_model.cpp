@@ -2,6 +2,7 @@
 #include "appearance/cursor_preferences.h"
 
 #include "language/unicode_text.h"
+#include "platform/translations.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +10,18 @@
 namespace vd::menu_model {
 
 namespace {
+
+std::string styleMenuTitle() {
+    return ui::translated("TrayMenu", "Cursor style");
+}
+
+std::string primaryLayoutMenuTitle() {
+    return ui::translated("TrayMenu", "Primary layout");
+}
+
+std::string autoReturnMenuTitle() {
+    return ui::translated("TrayMenu", "Auto-return timer");
+}
 
 MenuItemDescription command(std::string title, std::string actionName, std::string key = {}) {
     MenuItemDescription item;
@@ -28,40 +41,44 @@ MenuItemDescription root(std::string title) {
 
 MenuDescription trayMenu(bool isLaunchAtLoginEnabled) {
     MenuDescription menu;
-    menu.items.push_back(root(kStyleMenuTitle));
-    menu.items.push_back(root(kPrimaryLayoutMenuTitle));
-    menu.items.push_back(root(kAutoReturnMenuTitle));
+    menu.items.push_back(root(styleMenuTitle()));
+    menu.items.push_back(root(primaryLayoutMenuTitle()));
+    menu.items.push_back(root(autoReturnMenuTitle()));
     menu.items.push_back(MenuItemDescription::separator());
-    menu.items.push_back(command("Reapply for current language", action::forceApply, "r"));
-    menu.items.push_back(command("Restore system cursors", action::restoreSystemCursors, "s"));
+    menu.items.push_back(
+        command(ui::translated("TrayMenu", "Reapply for current language"), action::forceApply, "r"));
+    menu.items.push_back(
+        command(ui::translated("TrayMenu", "Restore system cursors"), action::restoreSystemCursors, "s"));
     menu.items.push_back(MenuItemDescription::separator());
-    menu.items.push_back(command("Check for Updates...", action::checkForUpdates));
-    MenuItemDescription launchAtLogin = command("Launch at Login", action::toggleLaunchAtLogin);
+    menu.items.push_back(
+        command(ui::translated("TrayMenu", "Check for Updates..."), action::checkForUpdates));
+    MenuItemDescription launchAtLogin =
+        command(ui::translated("TrayMenu", "Launch at Login"), action::toggleLaunchAtLogin);
     launchAtLogin.isChecked = isLaunchAtLoginEnabled;
     menu.items.push_back(std::move(launchAtLogin));
     menu.items.push_back(MenuItemDescription::separator());
-    menu.items.push_back(command("Quit", action::quitApp, "q"));
+    menu.items.push_back(command(ui::translated("TrayMenu", "Quit"), action::quitApp, "q"));
     return menu;
 }
 
-std::string_view styleTitle(CursorStyle style) {
+std::string styleTitle(CursorStyle style) {
     switch (style) {
     case CursorStyle::system:
-        return "System cursor";
+        return ui::translated("TrayMenu", "System cursor");
     case CursorStyle::letterBadge:
-        return "Letter badge";
+        break;
     case CursorStyle::dotBadge:
-        return "Color dot";
+        return ui::translated("TrayMenu", "Color dot");
     case CursorStyle::highContrast:
-        return "High contrast";
+        return ui::translated("TrayMenu", "High contrast");
     }
-    return "Letter badge";
+    return ui::translated("TrayMenu", "Letter badge");
 }
 
 MenuDescription styleMenu(CursorStyle current) {
-    MenuDescription menu{kStyleMenuTitle, {}};
+    MenuDescription menu{styleMenuTitle(), {}};
     for (const CursorStyle style : kAllCursorStyles) {
-        MenuItemDescription item = command(std::string(styleTitle(style)), action::onSelectStyle);
+        MenuItemDescription item = command(styleTitle(style), action::onSelectStyle);
         item.representedObject = std::string(rawValue(style));
         item.isChecked = style == current;
         menu.items.push_back(std::move(item));
@@ -72,15 +89,17 @@ MenuDescription styleMenu(CursorStyle current) {
 MenuDescription primaryLayoutMenu(const std::optional<KeyboardInputSourceChoice>& current,
                                   const std::optional<std::string>& savedPrimary,
                                   const std::vector<KeyboardInputSourceChoice>& selectable) {
-    MenuDescription menu{kPrimaryLayoutMenuTitle, {}};
+    MenuDescription menu{primaryLayoutMenuTitle(), {}};
     if (current)
         menu.items.push_back(
-            command("Use current: " + current->menuTitle(), action::setCurrentInputSourceAsPrimary));
+            command(ui::withArguments(ui::translated("TrayMenu", "Use current: %1"), {current->menuTitle()}),
+                    action::setCurrentInputSourceAsPrimary));
     if (savedPrimary)
-        menu.items.push_back(command("Clear primary layout", action::clearPrimaryInputSource));
+        menu.items.push_back(
+            command(ui::translated("TrayMenu", "Clear primary layout"), action::clearPrimaryInputSource));
     menu.items.push_back(MenuItemDescription::separator());
     if (selectable.empty()) {
-        MenuItemDescription notice = root("No selectable layouts found");
+        MenuItemDescription notice = root(ui::translated("TrayMenu", "No selectable layouts found"));
         notice.isEnabled = false;
         menu.items.push_back(std::move(notice));
         return menu;
@@ -96,23 +115,23 @@ MenuDescription primaryLayoutMenu(const std::optional<KeyboardInputSourceChoice>
 
 std::string primaryLayoutRootTitle(const std::optional<std::string>& savedPrimary,
                                    const std::optional<KeyboardInputSourceChoice>& savedChoice) {
-    if (!savedPrimary)
-        return "Primary layout: Not set";
-    if (!savedChoice)
-        return "Primary layout: Unavailable";
-    return "Primary layout: " + savedChoice->menuTitle();
+    const std::string shown = !savedPrimary  ? ui::translated("TrayMenu", "Not set")
+                              : !savedChoice ? ui::translated("TrayMenu", "Unavailable")
+                                             : savedChoice->menuTitle();
+    return ui::withArguments(ui::translated("TrayMenu", "Primary layout: %1"), {shown});
 }
 
 std::string delayTitle(std::int64_t seconds) {
     if (seconds == 0)
-        return "Off";
+        return ui::translated("TrayMenu", "Off");
+    // Its own text, as the English plural rule would give "1 seconds" for "%n seconds".
     if (seconds == 1)
-        return "1 second";
-    return std::to_string(seconds) + " seconds";
+        return ui::translated("TrayMenu", "1 second");
+    return ui::translatedCount("TrayMenu", "%n seconds", nullptr, seconds);
 }
 
 MenuDescription autoReturnMenu(std::int64_t savedDelay) {
-    MenuDescription menu{kAutoReturnMenuTitle, {}};
+    MenuDescription menu{autoReturnMenuTitle(), {}};
     for (const std::int64_t delay : kPresetDelays) {
         MenuItemDescription item = command(delayTitle(delay), action::selectAutoReturnDelay);
         item.representedObject = delay;
@@ -126,12 +145,13 @@ MenuDescription autoReturnMenu(std::int64_t savedDelay) {
         menu.items.push_back(std::move(custom));
     }
     menu.items.push_back(MenuItemDescription::separator());
-    menu.items.push_back(command("Custom seconds...", action::showCustomAutoReturnDelayDialog));
+    menu.items.push_back(
+        command(ui::translated("TrayMenu", "Custom seconds..."), action::showCustomAutoReturnDelayDialog));
     return menu;
 }
 
 std::string autoReturnRootTitle(std::int64_t savedDelay) {
-    return "Auto-return: " + delayTitle(savedDelay);
+    return ui::withArguments(ui::translated("TrayMenu", "Auto-return: %1"), {delayTitle(savedDelay)});
 }
 
 std::optional<std::int64_t> parseCustomDelay(std::string_view typed) {
@@ -153,28 +173,34 @@ std::optional<std::int64_t> parseCustomDelay(std::string_view typed) {
 }
 
 std::string customDelayRejection(std::string_view trimmed) {
-    const std::string range = "Enter a whole number of seconds from 0 to " +
-                              std::to_string(CursorPreferences::kMaximumReturnDelaySeconds) +
-                              " (one day); 0 turns automatic return off.";
+    const std::string range = ui::withArguments(
+        ui::translated(
+            "CustomDelayDialog",
+            "Enter a whole number of seconds from 0 to %1 (one day); 0 turns automatic return off."),
+        {std::to_string(CursorPreferences::kMaximumReturnDelaySeconds)});
     if (trimmed.empty())
-        return "No delay was entered. " + range;
+        return ui::withArguments(ui::translated("CustomDelayDialog", "No delay was entered. %1"), {range});
     std::string_view digits = trimmed;
     const bool negative = digits.front() == '-';
     if (negative || digits.front() == '+')
         digits.remove_prefix(1);
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(),
                                                           [](char c) { return c >= '0' && c <= '9'; });
-    const std::string quoted = "\u201C" + std::string(trimmed) + "\u201D";
     if (allDigits && negative)
-        return "A delay cannot be negative. " + range;
+        return ui::withArguments(ui::translated("CustomDelayDialog", "A delay cannot be negative. %1"),
+                                 {range});
     if (allDigits)
-        return quoted + " is too large a number. " + range;
-    return quoted + " is not a whole number of seconds. " + range;
+        return ui::withArguments(ui::translated("CustomDelayDialog", "“%1” is too large a number. %2"),
+                                 {trimmed, range});
+    return ui::withArguments(ui::translated("CustomDelayDialog", "“%1” is not a whole number of seconds. %2"),
+                             {trimmed, range});
 }
 
 std::string customDelayCapNotice() {
-    return "The delay was capped at " + std::to_string(CursorPreferences::kMaximumReturnDelaySeconds) +
-           " seconds (one day), the longest there is.";
+    const std::int64_t bound = CursorPreferences::kMaximumReturnDelaySeconds;
+    return ui::translatedCount("CustomDelayDialog",
+                               "The delay was capped at %n seconds (one day), the longest there is.", nullptr,
+                               bound);
 }
 
 } // namespace vd::menu_model

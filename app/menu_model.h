@@ -39,19 +39,18 @@ inline constexpr std::size_t kPrimaryLayoutRootIndex = 1;
 inline constexpr std::size_t kAutoReturnRootIndex = 2;
 inline constexpr std::size_t kLaunchAtLoginIndex = 8;
 
-inline constexpr const char* kStyleMenuTitle = "Cursor style";
-inline constexpr const char* kPrimaryLayoutMenuTitle = "Primary layout";
-inline constexpr const char* kAutoReturnMenuTitle = "Auto-return timer";
-
 // The auto-return delays offered in the submenu, in seconds.
 inline constexpr std::array<std::int64_t, 6> kPresetDelays{0, 5, 10, 30, 60, 300};
+
+// Every title below is in the user's language (platform/translations.h); the English source
+// texts are the ones quoted here.
 
 // The whole tray menu with its three root entries still without submenus (the makers below
 // fill them); "Launch at Login" checked as given.
 MenuDescription trayMenu(bool isLaunchAtLoginEnabled);
 
 // "System cursor", "Letter badge", "Color dot", "High contrast".
-std::string_view styleTitle(CursorStyle style);
+std::string styleTitle(CursorStyle style);
 
 // One entry per style, the current one checked.
 MenuDescription styleMenu(CursorStyle current);

@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "app/badgepoint_tray_app.h"
 #include "platform/platform.h"
+#include "platform/translations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,15 +114,23 @@ std::optional<int> claimTheOnlyInstance() {
         return std::nullopt;
     case InstanceClaim::Outcome::HeldByAnother: {
         const std::string pid = claim.holder ? std::to_string(*claim.holder) : "unknown";
-        std::fprintf(stderr,
-                     "VavedozaveDavi is already running on this display (process %s); this copy exits.\n",
-                     pid.c_str());
-        AppLog::info("Already running pid=" + pid + " lock=" + claim.location + "; this instance exits");
+        const std::string shownPid =
+            claim.holder ? pid : ui::translated("Console", "unknown", "the process of the running copy");
+        std::fprintf(stderr, "%s\n",
+                    ui::withArguments(ui::translated("Console", "VavedozaveDavi is already running on this "
+                                                                "display (process %1); this copy exits."),
+                                      {shownPid})
+                        .c_str());
+                AppLog::info("Already running pid=" + pid + " lock=" + claim.location + "; this instance exits");
         return 0;
     }
     case InstanceClaim::Outcome::Refused:
-        std::fprintf(stderr, "VavedozaveDavi: cannot make sure no other copy runs on this display: %s (%s)\n",
-                     claim.problem.c_str(), claim.location.c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            ui::withArguments(ui::translated("Console", "VavedozaveDavi: cannot make sure no other copy "
+                                                        "runs on this display: %1 (%2)"),
+                              {claim.problem, claim.location})
+                .c_str());
         AppLog::error("Instance lock refused lock=" + claim.location + " problem=" + claim.problem);
         return 1;
     }

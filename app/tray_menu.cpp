@@ -6,6 +6,7 @@
 #include "app/log_text.h"
 #include "app/menu_model.h"
 #include "language/unicode_text.h"
+#include "platform/translations.h"
 
 #include <algorithm>
 
@@ -153,14 +154,16 @@ void BadgepointTrayApp::selectAutoReturnDelay(const RepresentedObject& delayObje
 
 void BadgepointTrayApp::showCustomAutoReturnDelayDialog() {
     TextInputAlert alert;
-    alert.messageText = "Auto-return timer";
-    alert.informativeText = "Enter delay in seconds. Use 0 to disable automatic return.";
+    alert.messageText = ui::translated("CustomDelayDialog", "Auto-return timer");
+    alert.informativeText =
+        ui::translated("CustomDelayDialog", "Enter delay in seconds. Use 0 to disable automatic return.");
     alert.style = AlertStyle::Informational;
     alert.text = std::to_string(preferences_.primaryInputSourceReturnDelaySeconds());
-    alert.placeholder = "Seconds";
+    alert.placeholder = ui::translated("CustomDelayDialog", "Seconds");
     alert.fieldWidth = 220;
     alert.fieldHeight = 24;
-    alert.buttons = {"Save", "Cancel"};
+    alert.buttons = {ui::translated("CustomDelayDialog", "Save"),
+                     ui::translated("CustomDelayDialog", "Cancel")};
 
     Alerts& alerts = platform_.alerts();
     const TextInputAlertResponse response = alerts.runTextInput(alert);

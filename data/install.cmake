@@ -51,6 +51,9 @@ add_custom_command(OUTPUT ${VD_ICON_FILES}
 add_custom_target(vd_icons ALL DEPENDS ${VD_ICON_FILES})
 install(DIRECTORY ${VD_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
+# The catalogues of the user's languages (translations/translations.cmake).
+install(FILES ${VD_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vavedozavedavi/translations)
+
 # The desktop entry, metainfo and manual page (the last two carry the version).
 install(FILES ${CMAKE_SOURCE_DIR}/data/${VD_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${CMAKE_SOURCE_DIR}/data/${VD_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/data/${VD_APP_ID}.metainfo.xml
@@ -104,7 +107,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 # The language names are read from iso-codes at run time; the badge text needs fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "iso-codes")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk")
+# Qt's own catalogues translate the buttons of its standard dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

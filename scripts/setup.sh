@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libplist-dev
   libx11-dev libxfixes-dev libxcursor-dev libxrender-dev libxi-dev libxtst-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev iso-codes
@@ -37,8 +37,11 @@ if [ "${#missing[@]}" -ne 0 ]; then
 fi
 
 # The tests read translated layout names under a Russian locale, and check that numbers
-# (property lists, log lines) do not follow its decimal comma.
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  echo "setup: generating the locale ru_RU.UTF-8"
-  $SUDO localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
-fi
+# (property lists, log lines) do not follow its decimal comma; the program's menu is read in
+# Russian and German, and pictured in Arabic too.
+for locale in ru_RU de_DE ar_EG; do
+  if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
+    echo "setup: generating the locale ${locale}.UTF-8"
+    $SUDO localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+  fi
+done

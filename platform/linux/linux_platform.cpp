@@ -23,6 +23,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_status_item.h"
+#include "platform/translations.h"
 #include "platform/x11/x11_cursor_keeper.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_input_events.h"
@@ -40,10 +41,11 @@ namespace vd {
 
 namespace {
 
-// One line about the host, for the system log and, when the program has one, its console.
+// One line about the host, for the system log and, when the program has one, its console; the
+// console's copy in the user's language where the line was marked for the catalogues.
 void reportHost(SystemLog& log, const std::string& line) {
     log.write(SystemLogType::Info, line);
-    std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
+    std::fprintf(stderr, "VavedozaveDavi: %s\n", ui::translatedMarked("Console", line).c_str());
 }
 
 QDBusConnection sessionBusOf(const Process& process) {
@@ -250,7 +252,7 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
     auto process = std::make_unique<LinuxProcess>(std::move(arguments));
     const std::string* displayName = process->variable("DISPLAY");
     if (!displayName || displayName->empty()) {
-        problem = "no X display: DISPLAY is not set";
+        problem = ui::translated("CommandLine", "no X display: DISPLAY is not set");
         return nullptr;
     }
     // The X connections (ours and the shell's) are sockets: a write after the server has gone
@@ -258,7 +260,8 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
     std::signal(SIGPIPE, SIG_IGN);
     auto connection = X11Display::open(*displayName);
     if (!connection) {
-        problem = "cannot open the X display " + *displayName;
+        problem =
+            ui::withArguments(ui::translated("CommandLine", "cannot open the X display %1"), {*displayName});
         return nullptr;
     }
     // The shell's windows belong on the display whose cursors and layouts the program changes.

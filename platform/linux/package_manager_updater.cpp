@@ -3,6 +3,7 @@
 #include "platform/linux/command_output.h"
 #include "platform/linux/linux_login_items.h"
 #include "platform/program_version.h"
+#include "platform/translations.h"
 
 #include <atomic>
 #include <sstream>
@@ -43,7 +44,7 @@ void PackageManagerUpdater::checkForUpdates() {
     const auto executable = LinuxLoginItems().executablePath().value_or(std::filesystem::path());
     std::error_code error;
     if (executable.empty() || std::filesystem::exists(executable.parent_path() / "CMakeCache.txt", error)) {
-        alerts_.showMessage(MessageAlert{kMessageText, installationText(programVersion(), executable, false),
+        alerts_.showMessage(MessageAlert{ui::translated("UpdateCheck", "Check for Updates"), installationText(programVersion(), executable, false),
                                          AlertStyle::Informational});
         return;
     }
@@ -67,7 +68,7 @@ void PackageManagerUpdater::pollAnswer() {
     }
     const auto done = std::move(pending_);
     alerts_.showMessage(
-        MessageAlert{kMessageText, installationText(programVersion(), done->executable, done->isFromPackage),
+        MessageAlert{ui::translated("UpdateCheck", "Check for Updates"), installationText(programVersion(), done->executable, done->isFromPackage),
                      AlertStyle::Informational});
 }
 
@@ -98,17 +99,27 @@ bool PackageManagerUpdater::isFromPackage(const std::optional<std::string>& quer
 std::string PackageManagerUpdater::installationText(const std::string& version,
                                                     const std::filesystem::path& executable,
                                                     bool isFromPackage) {
-    const std::string heading = "VavedozaveDavi " + version;
+    const std::string program = "VavedozaveDavi " + version;
     std::error_code error;
     if (!executable.empty() && std::filesystem::exists(executable.parent_path() / "CMakeCache.txt", error))
-        return heading + " runs from the build folder " + executable.parent_path().string() +
-               ". Update the source and build it again for a newer version.";
+        return ui::withArguments(ui::translated("UpdateCheck",
+                                                "%1 runs from the build folder %2. Update the source "
+                                                "and build it again for a newer version."),
+                                 {program, executable.parent_path().string()});
     if (!executable.empty() && isFromPackage)
-        return heading + " is installed from the Debian package \"" + kPackageName +
-               "\". Your system's package manager brings newer versions.";
-    return heading + " runs from " +
-           (executable.empty() ? std::string("an unknown place") : executable.string()) +
-           ", not from a package. Install a newer version the way this one was installed.";
+        return ui::withArguments(ui::translated("UpdateCheck",
+                                                "%1 is installed from the Debian package \"%2\". Your "
+                                                "system's package manager brings newer versions."),
+                                 {program, kPackageName});
+    if (executable.empty())
+        return ui::withArguments(ui::translated("UpdateCheck",
+                                                "%1 runs from an unknown place, not from a package. "
+                                                "Install a newer version the way this one was installed."),
+                                 {program});
+    return ui::withArguments(ui::translated("UpdateCheck",
+                                            "%1 runs from %2, not from a package. Install a newer "
+                                            "version the way this one was installed."),
+                             {program, executable.string()});
 }
 
 } // namespace vd

@@ -20,7 +20,6 @@ namespace vd {
 
 class PackageManagerUpdater final : public Updater {
   public:
-    static constexpr const char* kMessageText = "Check for Updates";
     static constexpr const char* kPackageName = "vavedozavedavi";
     // How long dpkg-query may take before the program counts as not from the package.
     static constexpr int kQueryTimeoutMs = 3000;

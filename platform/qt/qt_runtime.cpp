@@ -1,5 +1,7 @@
 #include "platform/qt/qt_runtime.h"
 
+#include "platform/qt/qt_translations.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -17,6 +19,8 @@ void ensureGuiApplication() {
     // A widget application, so that the shell can show its tray icon, menu and dialog.
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+    // The user's catalogues, when they were loaded before the application existed.
+    QtTranslations::installIntoApplication();
 }
 
 } // namespace vd::qt

@@ -2,6 +2,7 @@
 
 #include "platform/image_pixels.h"
 #include "platform/qt/qt_application.h"
+#include "platform/translations.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -95,8 +96,11 @@ std::shared_ptr<StatusItem> QtStatusBar::makeStatusItem() {
     const bool hasWidgets = QtApplication::hasWidgets();
     if (!hasWidgets || !QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!hasReported_ && report_)
-            report_(hasWidgets ? "Status item: no system tray is running; the icon appears when one starts"
-                               : "Status item: no widget support; the item has no icon or menu");
+            report_(hasWidgets
+                        ? VD_UI_TEXT_NOOP("Console", "Status item: no system tray is running; the icon "
+                                                     "appears when one starts")
+                        : VD_UI_TEXT_NOOP("Console", "Status item: no widget support; the item has no icon "
+                                                     "or menu"));
         hasReported_ = true;
     }
     return std::make_shared<QtStatusItem>(hasWidgets);

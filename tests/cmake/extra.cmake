@@ -115,3 +115,19 @@ if(TARGET VavedozaveDavi)
   set_tests_properties(gnome_shell_companion PROPERTIES LABELS gnome RUN_SERIAL TRUE TIMEOUT 600
     SKIP_RETURN_CODE 77)
 endif()
+
+# The translation catalogues against the sources, the desktop entry and the metainfo; and the
+# catalogues as the program loads them (built by lrelease) in the platform tests.
+if(TARGET VavedozaveDavi_lrelease)
+  string(REPLACE ";" "\n" VD_TRANSLATED_SOURCE_LINES "${VD_TRANSLATED_SOURCES}")
+  file(WRITE ${CMAKE_BINARY_DIR}/translations/sources.txt "${VD_TRANSLATED_SOURCE_LINES}\n")
+  add_test(NAME TranslationCatalogues
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/translations/check_catalogues.py $<TARGET_FILE:Qt6::lupdate>
+      ${CMAKE_BINARY_DIR}/translations/sources.txt ${CMAKE_SOURCE_DIR}/translations
+      ${CMAKE_SOURCE_DIR}/data/com.vavedozavedavi.VavedozaveDavi.desktop
+      ${CMAKE_SOURCE_DIR}/data/com.vavedozavedavi.VavedozaveDavi.metainfo.xml.in)
+  if(TARGET test_platform)
+    add_dependencies(test_platform VavedozaveDavi_lrelease)
+    target_compile_definitions(test_platform PRIVATE VD_CATALOGUE_DIR="${CMAKE_BINARY_DIR}/translations")
+  endif()
+endif()

@@ -40,8 +40,9 @@ class ProgramProcess {
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     // Starts `program` with DISPLAY=`displayName`, HOME and XDG folders under `home`, and the
-    // test's environment otherwise (Qt's platform choice and the program's own variables left
-    // out). Entries of `overrides` ("NAME=value") replace those of the same name; `arguments`
+    // test's environment otherwise (Qt's platform choice, the program's own variables and the
+    // user's language left out: the program speaks English unless an override says otherwise).
+    // Entries of `overrides` ("NAME=value") replace those of the same name; `arguments`
     // follow the program's path. False when it could not be started.
     bool start(const std::string& program, const std::string& displayName, const std::filesystem::path& home,
                const std::vector<std::string>& overrides = {},
@@ -49,16 +50,19 @@ class ProgramProcess {
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
         outputPath_ = home / "program-output.txt";
-        std::vector<std::string> environment{"DISPLAY=" + displayName, "HOME=" + home.string(),
+        std::vector<std::string> environment{"DISPLAY=" + displayName,
+                                             "HOME=" + home.string(),
                                              "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
                                              "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                             "XDG_DATA_HOME=" + (home / "data").string()};
+                                             "XDG_DATA_HOME=" + (home / "data").string(),
+                                             "LANG=C.UTF-8"};
         for (char** entry = environ; *entry; ++entry) {
             const std::string text(*entry);
             const auto name = text.substr(0, text.find('='));
             if (name != "DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 &&
                 name != "QT_QPA_PLATFORM" && name.rfind("BADGEPOINT_", 0) != 0 &&
-                name.rfind("GTEST_", 0) != 0)
+                name.rfind("GTEST_", 0) != 0 && name != "LANG" && name != "LANGUAGE" && name != "LC_ALL" &&
+                name != "LC_MESSAGES")
                 environment.push_back(text);
         }
         for (const auto& entry : overrides) {

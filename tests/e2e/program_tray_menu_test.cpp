@@ -5,6 +5,7 @@
 
 #include "platform/x11/x11_cursor_names.h"
 #include "tests/e2e/program_on_screen.h"
+#include "tests/e2e/tray_menu_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -24,17 +25,6 @@ constexpr Theme kSecondTheme{"DMZ-White", 48};
 // The first frame of `theme`'s cursor `name`; nothing when it has none.
 std::optional<CursorPicture> themePicture(const Theme& theme, const std::string& name) {
     return themeCursor(theme.name, theme.size, name);
-}
-
-// Checks `condition` every 20 ms (what it looks at sends no event) until it holds or the bound passes.
-bool pollUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        ::poll(nullptr, 0, 20);
-    }
-    return true;
 }
 
 class ProgramTrayMenuTest : public ProgramOnScreenTest {
@@ -93,61 +83,8 @@ class ProgramTrayMenuTest : public ProgramOnScreenTest {
         return cells;
     }
 
-    // The program's tray icon (the one window that carries _XEMBED_INFO), in root coordinates.
-    std::optional<std::pair<int, int>> trayIcon() {
-        Display* dpy = onlooker->handle();
-        const Atom info = XInternAtom(dpy, "_XEMBED_INFO", False);
-        std::vector<Window> pending{onlooker->rootWindow()};
-        while (!pending.empty()) {
-            const Window window = pending.back();
-            pending.pop_back();
-            int count = 0;
-            Atom* properties = XListProperties(dpy, window, &count);
-            const bool isIcon =
-                properties && std::find(properties, properties + count, info) != properties + count;
-            if (properties)
-                XFree(properties);
-            XWindowAttributes attributes{};
-            if (isIcon && XGetWindowAttributes(dpy, window, &attributes) &&
-                attributes.map_state == IsViewable && window != onlooker->rootWindow()) {
-                int x = 0;
-                int y = 0;
-                Window child = None;
-                XTranslateCoordinates(dpy, window, onlooker->rootWindow(), attributes.width / 2,
-                                      attributes.height / 2, &x, &y, &child);
-                return std::pair{x, y};
-            }
-            Window root = None;
-            Window parent = None;
-            Window* children = nullptr;
-            unsigned int childCount = 0;
-            if (XQueryTree(dpy, window, &root, &parent, &children, &childCount) && children) {
-                pending.insert(pending.end(), children, children + childCount);
-                XFree(children);
-            }
-        }
-        return std::nullopt;
-    }
-
-    // Mapped override-redirect windows on the root: menus and tooltips.
-    std::vector<Window> popups() {
-        Display* dpy = onlooker->handle();
-        std::vector<Window> found;
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(dpy, onlooker->rootWindow(), &root, &parent, &children, &count) && children) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes attributes{};
-                if (XGetWindowAttributes(dpy, children[i], &attributes) && attributes.override_redirect &&
-                    attributes.map_state == IsViewable && attributes.width >= 100)
-                    found.push_back(children[i]);
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    std::optional<std::pair<int, int>> trayIcon() { return dockedTrayIcon(*onlooker); }
+    std::vector<Window> popups() { return popupWindows(*onlooker); }
 
     // Opens the tray menu with a right click and chooses the entry with Ctrl+`letter`; waits
     // for the log line the command writes.

@@ -137,6 +137,19 @@ TEST(InstalledPackage, HoldsTheFilesAndPassesTheValidators) {
         << readText(version);
     EXPECT_EQ(readText(version), std::string("VavedozaveDavi ") + VD_EXPECTED_VERSION + "\n");
 
+    // The catalogues of the user's languages, found from where the program is installed.
+    for (const char* language :
+         {"ar", "de", "es", "fr", "he", "ja", "ko", "pl", "pt_BR", "ru", "tr", "uk", "zh_CN", "zh_TW"})
+        EXPECT_TRUE(fs::is_regular_file(share / "vavedozavedavi/translations" /
+                                        (std::string("vavedozavedavi_") + language + ".qm")))
+            << language;
+    const fs::path help = package.folder() / "help.txt";
+    EXPECT_EQ(shell("env -u LD_LIBRARY_PATH -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 '" +
+                        package.program().string() + "' --help",
+                    help),
+              0);
+    EXPECT_EQ(readText(help).rfind("Aufruf: VavedozaveDavi [--help] [--version]\n", 0), 0u) << readText(help);
+
     struct Validator {
         std::string command;
         const char* name;

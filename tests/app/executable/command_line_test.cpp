@@ -40,17 +40,19 @@ std::string contents(const fs::path& file) {
 }
 
 // Runs the program with `arguments` in this process's environment without its display
-// variables and the program's own, plus `extra`, with HOME at `home`.
+// variables, the program's own and the user's language (English, then), plus `extra`, with
+// HOME at `home`.
 Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
             const fs::path& home) {
     std::vector<std::string> environment{"HOME=" + home.string(),
                                          "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                         "XDG_DATA_HOME=" + (home / "data").string()};
+                                         "XDG_DATA_HOME=" + (home / "data").string(), "LANG=C.UTF-8"};
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);
         const std::string name = text.substr(0, text.find('='));
         if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 &&
-            name.rfind("BADGEPOINT_", 0) != 0)
+            name.rfind("BADGEPOINT_", 0) != 0 && name != "LANG" && name != "LANGUAGE" && name != "LC_ALL" &&
+            name != "LC_MESSAGES")
             environment.push_back(text);
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
