@@ -55,4 +55,8 @@ cd "$build"
 # The package test (label "package") belongs to the plain run: a package of instrumented
 # binaries is of no use, and it is built once per CI run there. This build defines no package
 # (VD_BUILD_PACKAGE=OFF above); the label is left out too, in case an older configuration has it.
-ctest --output-on-failure -j "$(nproc)" -LE package "$@"
+# The GNOME Shell session test (label "gnome") belongs to the plain run too: it starts a whole
+# headless desktop, none of which is instrumented, and the program's side of it (the companion's
+# backend and input sources) runs under the sanitizers in the stand-in companion's end-to-end
+# tests.
+ctest --output-on-failure -j "$(nproc)" -LE 'package|gnome' "$@"
