@@ -18,6 +18,7 @@ DesktopInputSources::DesktopInputSources(InputSources& keyboard,
     });
     for (const auto& service : services_) {
         InputSourceService* own = service.get();
+        service->setProblemReport(report_);
         service->setSelectionChangedObserver([this, own] {
             if (active_ == own)
                 notify();
@@ -35,6 +36,7 @@ DesktopInputSources::~DesktopInputSources() {
     for (const auto& service : services_) {
         service->setSelectionChangedObserver({});
         service->setAvailabilityObserver({});
+        service->setProblemReport({});
     }
 }
 

@@ -23,6 +23,9 @@ class InputSourceService : public InputSources {
     // Whether a change of the keyboard's XKB state is a switch of this service's source (a
     // desktop that switches its sources by locking XKB groups and says nothing else).
     virtual bool followsKeyboard() const { return false; }
+    // Where the service reports a bound its replies went past (once per kind of bound, never
+    // the text itself) and its falling silent; an empty function drops the lines.
+    virtual void setProblemReport(std::function<void(const std::string& line)>) {}
 };
 
 } // namespace vd

@@ -35,7 +35,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     writeSettings("fcitx5:keyboard-us", 4);
 
     auto program = launchUntilBadged();
-    std::size_t line = waitForApply("en", {"trigger=launch", "newSource=fcitx5:keyboard-us"}, 0, *program);
+    std::size_t line = waitForApply("en", {"newSource=fcitx5:keyboard-us"}, 0, *program);
     CursorPicture shown = look();
 
     // The X keymap never changes. Each switch is told by the tray icon's change, unless the poll
@@ -97,7 +97,7 @@ TEST_F(ProgramInputMethodTest, IBusEngineChangesReachThePointerFromTheSignal) {
     ASSERT_TRUE(framework);
 
     auto program = launchUntilBadged();
-    std::size_t line = waitForApply("en", {"trigger=launch", "newSource=ibus:xkb:us::eng"}, 0, *program);
+    std::size_t line = waitForApply("en", {"newSource=ibus:xkb:us::eng"}, 0, *program);
     CursorPicture shown = look();
     for (const auto& [engine, code] : std::vector<std::pair<std::string, std::string>>{
              {"xkb:ru::rus", "ru"}, {"hangul", "ko"}, {"xkb:us::eng", "en"}}) {
