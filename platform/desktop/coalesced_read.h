@@ -4,8 +4,12 @@
 // so a flood of them costs no memory; a cue that comes while a read is under way, or too soon
 // after the last start, is kept and served by the next begin() that may start.
 //
+// A read whose answer went past a bound or did not come in time slows its kind to one start per
+// 5 s until an answer is good again.
+//
 // Time is the caller's (seconds on a steady clock), so the rule runs in virtual time in tests.
 
+#include <algorithm>
 #include <chrono>
 
 namespace vd {
@@ -13,6 +17,9 @@ namespace vd {
 // The least time between two starts of a read of one kind: a little under the program's 0.25 s
 // poll, so that each poll may start one.
 inline constexpr double kBusReadInterval = 0.2;
+// The pace of reads of a service whose last answer of the kind went past a bound or did not
+// come in time: each such reply costs its whole size or the whole timeout.
+inline constexpr double kBusReadIntervalAfterFault = 5.0;
 
 // Seconds on the steady clock, for services given no clock of their own.
 inline double steadySeconds() {
@@ -31,7 +38,8 @@ class CoalescedRead {
     bool begin(double now) {
         if (!isRequested_ || isUnderWay_)
             return false;
-        if (hasStarted_ && now >= lastStart_ && now - lastStart_ < interval_)
+        if (hasStarted_ && now >= lastStart_ &&
+            now - lastStart_ < (isSlowed_ ? std::max(interval_, kBusReadIntervalAfterFault) : interval_))
             return false;
         isRequested_ = false;
         isUnderWay_ = true;
@@ -39,8 +47,13 @@ class CoalescedRead {
         lastStart_ = now;
         return true;
     }
-    // The read ended, with an answer or without one.
-    void end() { isUnderWay_ = false; }
+    // The read ended, with an answer or without one; `isFaulty` when the answer went past a
+    // bound or did not come, which slows the next reads to kBusReadIntervalAfterFault until one
+    // answers well.
+    void end(bool isFaulty = false) {
+        isUnderWay_ = false;
+        isSlowed_ = isFaulty;
+    }
 
     bool isRequested() const { return isRequested_; }
     // Asked for and not under way: a begin() later will start it.
@@ -51,6 +64,7 @@ class CoalescedRead {
     double interval_;
     double lastStart_ = 0;
     bool hasStarted_ = false;
+    bool isSlowed_ = false;
     bool isRequested_ = false;
     bool isUnderWay_ = false;
 };

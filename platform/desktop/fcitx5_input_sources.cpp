@@ -42,7 +42,8 @@ std::optional<std::pair<std::string, std::string>> keyboardLayoutOf(const std::s
 } // namespace
 
 Fcitx5InputSources::Fcitx5InputSources(QDBusConnection bus, const KeyboardLayoutRegistry& registry,
-                                       const IsoLanguageCodes& codes, int timeoutMs, std::function<double()> now)
+                                       const IsoLanguageCodes& codes, int timeoutMs,
+                                       std::function<double()> now)
     : bus_(std::move(bus)), registry_(registry), codes_(codes), timeoutMs_(timeoutMs),
       now_(now ? std::move(now) : std::function<double()>(steadySeconds)), currentRead_(kBusReadInterval),
       groupRead_(kBusReadInterval), inputMethodsRead_(kBusReadInterval) {
@@ -56,12 +57,12 @@ Fcitx5InputSources::Fcitx5InputSources(QDBusConnection bus, const KeyboardLayout
     });
     // Fcitx5's tray item is on a connection of its own, so its sender is not the service's owner:
     // the signal only makes the program ask, at its own pace.
-    trayIconChanged_ = std::make_unique<DBusSignalRelay>(
-        bus_, QString::fromLatin1(kTrayItemPath), QString::fromLatin1(kTrayItemInterface),
-        QString::fromLatin1(kTrayIconChanged), [this] {
-            currentRead_.request();
-            pump();
-        });
+    trayIconChanged_ = std::make_unique<DBusSignalRelay>(bus_, QString::fromLatin1(kTrayItemPath),
+                                                         QString::fromLatin1(kTrayItemInterface),
+                                                         QString::fromLatin1(kTrayIconChanged), [this] {
+                                                             currentRead_.request();
+                                                             pump();
+                                                         });
     forget();
 }
 
@@ -99,7 +100,8 @@ bool Fcitx5InputSources::isAvailable() {
 bool Fcitx5InputSources::ask(const char* method, const QList<QVariant>& arguments,
                              std::function<void(const QList<QVariant>*)> onAnswer) {
     return dbus::callAsync(bus_, kServiceName, kPath, kInterface, QString::fromLatin1(method), arguments,
-                           timeoutMs_, calls_.get(), [this, onAnswer = std::move(onAnswer)](const dbus::Reply& reply) {
+                           timeoutMs_, calls_.get(),
+                           [this, onAnswer = std::move(onAnswer)](const dbus::Reply& reply) {
                                const bool changed = reply.isTimeout ? health_.fellSilent() : health_.heard();
                                onAnswer(reply.arguments ? &*reply.arguments : nullptr);
                                if (changed && availabilityObserver_)
@@ -111,7 +113,8 @@ bool Fcitx5InputSources::ask(const char* method, const QList<QVariant>& argument
 void Fcitx5InputSources::pump() {
     startReads();
     // A cue that came too soon after the last start is served when the interval has passed.
-    if (!isPresent() || isPumpArmed_ || !calls_ || !(currentRead_.isWaiting() || groupRead_.isWaiting() || inputMethodsRead_.isWaiting()))
+    if (!isPresent() || isPumpArmed_ || !calls_ ||
+        !(currentRead_.isWaiting() || groupRead_.isWaiting() || inputMethodsRead_.isWaiting()))
         return;
     isPumpArmed_ = true;
     QTimer::singleShot(static_cast<int>(kBusReadInterval * 1000) + 1, calls_.get(), [this] {
@@ -125,9 +128,10 @@ void Fcitx5InputSources::startReads() {
         return;
     const double now = now_();
     if (currentRead_.begin(now) && !ask("CurrentInputMethod", {}, [this](const QList<QVariant>* reply) {
-            currentRead_.end();
+            const std::size_t passes = health_.passes();
             if (reply)
                 takeCurrent(*reply);
+            currentRead_.end(passes != health_.passes() || (!reply && health_.isSilent()));
         }))
         currentRead_.end();
     // The silent service is asked no more than needed to hear it again.
@@ -136,17 +140,20 @@ void Fcitx5InputSources::startReads() {
     if (groupRead_.begin(now) && !ask("CurrentInputMethodGroup", {}, [this](const QList<QVariant>* reply) {
             if (!reply || reply->size() != 1 || !dbus::stringOf(reply->front()) ||
                 !ask("InputMethodGroupInfo", {reply->front()}, [this](const QList<QVariant>* info) {
-                    groupRead_.end();
+                    const std::size_t passes = health_.passes();
                     if (info)
                         takeGroupInfo(*info);
+                    groupRead_.end(passes != health_.passes() || (!info && health_.isSilent()));
                 }))
                 groupRead_.end();
         }))
         groupRead_.end();
-    if (inputMethodsRead_.begin(now) && !ask("AvailableInputMethods", {}, [this](const QList<QVariant>* reply) {
-            inputMethodsRead_.end();
+    if (inputMethodsRead_.begin(now) &&
+        !ask("AvailableInputMethods", {}, [this](const QList<QVariant>* reply) {
+            const std::size_t passes = health_.passes();
             if (reply)
                 takeInputMethods(*reply);
+            inputMethodsRead_.end(passes != health_.passes() || (!reply && health_.isSilent()));
         }))
         inputMethodsRead_.end();
 }
@@ -184,7 +191,8 @@ void Fcitx5InputSources::takeGroupInfo(const QList<QVariant>& reply) {
     items.beginArray();
     while (!items.atEnd()) {
         if (names.size() >= static_cast<std::size_t>(dbus::kMaxListEntries)) {
-            health_.wentPast("a group of more than " + std::to_string(dbus::kMaxListEntries) + " input methods");
+            health_.wentPast("a group of more than " + std::to_string(dbus::kMaxListEntries) +
+                             " input methods");
             break;
         }
         QString name, layout;
@@ -224,7 +232,8 @@ void Fcitx5InputSources::takeInputMethods(const QList<QVariant>& reply) {
         argument.beginStructure();
         argument >> uniqueName >> name >> nativeName >> icon >> label >> language >> isConfigurable;
         argument.endStructure();
-        if (!dbus::isWithinBounds(uniqueName) || !dbus::isWithinBounds(name) || !dbus::isWithinBounds(language)) {
+        if (!dbus::isWithinBounds(uniqueName) || !dbus::isWithinBounds(name) ||
+            !dbus::isWithinBounds(language)) {
             health_.wentPast("an input method's name, label or language longer than " +
                              std::to_string(dbus::kMaxTextLength) + " characters");
             continue;
@@ -232,12 +241,12 @@ void Fcitx5InputSources::takeInputMethods(const QList<QVariant>& reply) {
         if (!uniqueName.isEmpty())
             methods[uniqueName.toStdString()] = {name.toStdString(), language.toStdString()};
     }
-    const bool changed = methods.size() != inputMethods_.size() ||
-                         !std::equal(methods.begin(), methods.end(), inputMethods_.begin(),
-                                     [](const auto& a, const auto& b) {
-                                         return a.first == b.first && a.second.name == b.second.name &&
-                                                a.second.language == b.second.language;
-                                     });
+    const bool changed =
+        methods.size() != inputMethods_.size() ||
+        !std::equal(methods.begin(), methods.end(), inputMethods_.begin(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.second.name == b.second.name &&
+                   a.second.language == b.second.language;
+        });
     inputMethods_ = std::move(methods);
     if (changed && (current_ || group_))
         tellSwitch(); // names and languages shown may be others now

@@ -30,9 +30,9 @@
 #include <QtDBus/QDBusConnection>
 
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace vd {
 

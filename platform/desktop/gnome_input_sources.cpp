@@ -1,11 +1,11 @@
 #include "platform/desktop/gnome_input_sources.h"
 
-#include "platform/linux/command_output.h"
 #include "platform/desktop/dbus_name_watch.h"
 #include "platform/desktop/dbus_signal_relay.h"
 #include "platform/desktop/input_method_languages.h"
-#include "platform/x11/x11_input_sources.h"
+#include "platform/linux/command_output.h"
 #include "platform/utf8.h"
+#include "platform/x11/x11_input_sources.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "platform/desktop/ibus_input_sources.h"
 
-#include "platform/files.h"
-#include "platform/linux/ascii_text.h"
 #include "platform/desktop/coalesced_read.h"
 #include "platform/desktop/dbus_call.h"
 #include "platform/desktop/dbus_signal_relay.h"
 #include "platform/desktop/input_method_languages.h"
+#include "platform/files.h"
+#include "platform/linux/ascii_text.h"
 #include "platform/x11/x11_input_sources.h"
 
 #include <QTimer>
@@ -190,8 +190,8 @@ bool IBusInputSources::ask(const char* interface, const char* method, const QLis
                            std::function<void(const QList<QVariant>*)> onAnswer) {
     if (!bus_ || !calls_)
         return false;
-    return dbus::callAsync(*bus_, kService, kPath, QString::fromLatin1(interface), QString::fromLatin1(method),
-                           arguments, timeoutMs_, calls_.get(),
+    return dbus::callAsync(*bus_, kService, kPath, QString::fromLatin1(interface),
+                           QString::fromLatin1(method), arguments, timeoutMs_, calls_.get(),
                            [this, onAnswer = std::move(onAnswer)](const dbus::Reply& reply) {
                                const bool changed = reply.isTimeout ? health_.fellSilent() : health_.heard();
                                onAnswer(reply.arguments ? &*reply.arguments : nullptr);
@@ -204,7 +204,8 @@ bool IBusInputSources::ask(const char* interface, const char* method, const QLis
 void IBusInputSources::pump() {
     startReads();
     // A cue that came too soon after the last start is served when the interval has passed.
-    if (!bus_ || !bus_->isConnected() || !isVerified_ || isPumpArmed_ || !calls_ || !(engineRead_.isWaiting() || listRead_.isWaiting()))
+    if (!bus_ || !bus_->isConnected() || !isVerified_ || isPumpArmed_ || !calls_ ||
+        !(engineRead_.isWaiting() || listRead_.isWaiting()))
         return;
     isPumpArmed_ = true;
     QTimer::singleShot(static_cast<int>(kBusReadInterval * 1000) + 1, calls_.get(), [this] {
@@ -220,8 +221,9 @@ void IBusInputSources::startReads() {
     if (engineRead_.begin(now) &&
         !ask(kProperties, "Get", {QString::fromLatin1(kInterface), QStringLiteral("GlobalEngine")},
              [this](const QList<QVariant>* reply) {
-                 engineRead_.end();
+                 const std::size_t passes = health_.passes();
                  takeGlobalEngine(reply);
+                 engineRead_.end(passes != health_.passes() || (!reply && health_.isSilent()));
              }))
         engineRead_.end();
     if (health_.isSilent())
@@ -229,9 +231,10 @@ void IBusInputSources::startReads() {
     if (listRead_.begin(now) &&
         !ask(kProperties, "Get", {QString::fromLatin1(kInterface), QStringLiteral("ActiveEngines")},
              [this](const QList<QVariant>* reply) {
-                 listRead_.end();
+                 const std::size_t passes = health_.passes();
                  if (reply)
                      takeActiveEngines(*reply);
+                 listRead_.end(passes != health_.passes() || (!reply && health_.isSilent()));
              }))
         listRead_.end();
 }
@@ -267,7 +270,8 @@ void IBusInputSources::takeActiveEngines(const QList<QVariant>& reply) {
                 argument.beginArray();
                 while (!argument.atEnd()) {
                     if (engines.size() >= static_cast<std::size_t>(dbus::kMaxListEntries)) {
-                        health_.wentPast("more than " + std::to_string(dbus::kMaxListEntries) + " active engines");
+                        health_.wentPast("more than " + std::to_string(dbus::kMaxListEntries) +
+                                         " active engines");
                         break;
                     }
                     QDBusVariant item;

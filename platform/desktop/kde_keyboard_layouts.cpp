@@ -41,7 +41,8 @@ std::pair<std::string, std::string> kdeLayoutOf(const KdeLayoutEntry& entry,
 }
 
 KdeKeyboardLayouts::KdeKeyboardLayouts(QDBusConnection bus, const KeyboardLayoutRegistry& registry,
-                                       const IsoLanguageCodes& codes, int timeoutMs, std::function<double()> now)
+                                       const IsoLanguageCodes& codes, int timeoutMs,
+                                       std::function<double()> now)
     : bus_(std::move(bus)), registry_(registry), codes_(codes), timeoutMs_(timeoutMs),
       now_(now ? std::move(now) : std::function<double()>(steadySeconds)), currentRead_(kBusReadInterval),
       listRead_(kBusReadInterval) {
@@ -62,7 +63,8 @@ KdeKeyboardLayouts::KdeKeyboardLayouts(QDBusConnection bus, const KeyboardLayout
         },
         service);
     layoutListChanged_ = std::make_unique<DBusSignalRelay>(
-        bus_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("layoutListChanged"),
+        bus_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+        QStringLiteral("layoutListChanged"),
         [this] {
             listRead_.request();
             currentRead_.request();
@@ -102,7 +104,8 @@ void KdeKeyboardLayouts::forget() {
 bool KdeKeyboardLayouts::ask(const char* method, const QList<QVariant>& arguments,
                              std::function<void(const QList<QVariant>*)> onAnswer) {
     return dbus::callAsync(bus_, kServiceName, kPath, kInterface, QString::fromLatin1(method), arguments,
-                           timeoutMs_, calls_.get(), [this, onAnswer = std::move(onAnswer)](const dbus::Reply& reply) {
+                           timeoutMs_, calls_.get(),
+                           [this, onAnswer = std::move(onAnswer)](const dbus::Reply& reply) {
                                const bool changed = reply.isTimeout ? health_.fellSilent() : health_.heard();
                                onAnswer(reply.arguments ? &*reply.arguments : nullptr);
                                if (changed && availabilityObserver_)
@@ -128,7 +131,7 @@ void KdeKeyboardLayouts::startReads() {
         return;
     const double now = now_();
     if (currentRead_.begin(now) && !ask("getLayout", {}, [this](const QList<QVariant>* reply) {
-            currentRead_.end();
+            currentRead_.end(!reply && health_.isSilent());
             if (reply)
                 takeCurrentIndex(*reply);
         }))
@@ -136,9 +139,10 @@ void KdeKeyboardLayouts::startReads() {
     if (health_.isSilent())
         return;
     if (listRead_.begin(now) && !ask("getLayoutsList", {}, [this](const QList<QVariant>* reply) {
-            listRead_.end();
+            const std::size_t passes = health_.passes();
             if (reply)
                 takeLayouts(*reply);
+            listRead_.end(passes != health_.passes() || (!reply && health_.isSilent()));
         }))
         listRead_.end();
 }
@@ -158,7 +162,8 @@ void KdeKeyboardLayouts::takeLayouts(const QList<QVariant>& reply) {
             argument.beginArray();
             while (!argument.atEnd()) {
                 if (entries.size() >= static_cast<std::size_t>(dbus::kMaxListEntries)) {
-                    health_.wentPast("a list of more than " + std::to_string(dbus::kMaxListEntries) + " layouts");
+                    health_.wentPast("a list of more than " + std::to_string(dbus::kMaxListEntries) +
+                                     " layouts");
                     break;
                 }
                 QString shortName, second, longName;

@@ -4,6 +4,7 @@
 // the bounds on its replies it went past. Each falling silent and each bound is one line in the
 // log, never the service's text itself, and a bound once per service, not per read.
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -38,9 +39,13 @@ class ServiceHealth {
     }
     // A reply went past a bound ("an input method's name longer than 256 characters").
     void wentPast(const std::string& bound) {
+        ++passes_;
         if (boundsPassed_.insert(bound).second)
             say(serviceName_ + " replied past a bound, the rest left unread: " + bound);
     }
+
+    // How many times a reply went past a bound, for telling whether one read did.
+    std::size_t passes() const { return passes_; }
 
   private:
     void say(const std::string& line) {
@@ -51,6 +56,7 @@ class ServiceHealth {
     std::string serviceName_;
     Report report_;
     bool isSilent_ = false;
+    std::size_t passes_ = 0;
     std::set<std::string> boundsPassed_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace vd::test {
 namespace {
@@ -30,8 +31,8 @@ void record(const std::string& name, const Figures& f) {
     const char* path = std::getenv("VD_HOSTILE_FIGURES");
     if (!path || !*path)
         return;
-    std::ofstream(path, std::ios::app) << name << '\t' << f.menuMs << '\t' << f.residentMb << '\t' << f.exitMs
-                                       << '\n';
+    std::ofstream(path, std::ios::app)
+        << name << '\t' << f.menuMs << '\t' << f.residentMb << '\t' << f.exitMs << '\n';
 }
 
 std::string figuresText(const Figures& f) {
@@ -41,9 +42,9 @@ std::string figuresText(const Figures& f) {
 
 struct HostileCase {
     const char* name;
-    std::vector<std::string> options;                   // the stand-in's
+    std::vector<std::string> options;                 // the stand-in's
     std::vector<std::pair<QString, QString>> replies; // set once it runs
-    const char* logged;                                 // a line the program logs, or null
+    const char* logged;                               // a line the program logs, or null
 };
 
 class ProgramHostileBusTest : public ProgramSessionTest {
@@ -54,7 +55,17 @@ class ProgramHostileBusTest : public ProgramSessionTest {
             return;
         if (!XvfbServer::isInstalled("trayer"))
             GTEST_SKIP() << "trayer is not installed (scripts/setup.sh installs it)";
-        ASSERT_TRUE(trayer.start("/usr/bin/trayer", server().displayName(), home / "trayer", {}));
+        ASSERT_TRUE(
+            trayer.start("/usr/bin/trayer", server().displayName(), home / "trayer", {},
+                         {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32"}));
+    }
+
+    // Waits until the program has said `piece` on its standard error (its lines about the host).
+    static bool waitForOutput(const std::string& piece, ProgramProcess& program) {
+        return eventually(
+                   [&] { return program.output().find(piece) != std::string::npos || !program.isRunning(); },
+                   kSwitchTimeoutMs) &&
+               program.output().find(piece) != std::string::npos;
     }
 
     double residentMb(ProgramProcess& program) {
@@ -73,15 +84,15 @@ class ProgramHostileBusTest : public ProgramSessionTest {
             EXPECT_TRUE(standIn->setReply(method, reply)) << c.name;
         const std::size_t first = logLines().size();
         auto program = launchUntilBadged(false);
-        EXPECT_TRUE(waitForLogLine({"Input sources from"}, *program)) << c.name << "\n" << program->output();
+        EXPECT_TRUE(waitForOutput("Input sources from", *program)) << c.name << "\n" << program->output();
         if (c.logged) {
-            EXPECT_TRUE(waitForLogLine({c.logged}, *program)) << c.name << "\n" << program->output();
+            EXPECT_TRUE(waitForOutput(c.logged, *program)) << c.name << "\n" << program->output();
         }
         TrayMenuDriver menu(*onlooker, *user);
         double peak = 0;
         std::vector<double> opens;
         for (int i = 0; i < 3; ++i) {
-            const auto opened = menu.openAndClose(kLaunchTimeoutMs);
+            const auto opened = menu.openAndClose(kSwitchTimeoutMs);
             EXPECT_TRUE(opened) << c.name << ": the tray menu did not open\n" << program->output();
             if (opened)
                 opens.push_back(*opened);
@@ -91,7 +102,10 @@ class ProgramHostileBusTest : public ProgramSessionTest {
         std::sort(opens.begin(), opens.end());
         figures.menuMs = opens.empty() ? 1e9 : opens[opens.size() / 2];
         figures.residentMb = std::max(peak, residentMb(*program));
-        const auto lines = logLines(first);
+        std::vector<std::string> lines = logLines(first);
+        std::istringstream output(program->output());
+        for (std::string line; std::getline(output, line);)
+            lines.push_back(line);
         for (const auto& line : lines)
             EXPECT_LT(line.size(), 4096u) << c.name << ": a log line of " << line.size() << " bytes";
         const auto start = std::chrono::steady_clock::now();
@@ -125,13 +139,14 @@ TEST_F(ProgramHostileBusTest, MenuMemoryAndTerminationHoldAgainstHostileServices
     for (const HostileCase& c : cases) {
         Figures figures;
         if (std::string(c.name).starts_with("KDE")) {
-            auto kde = ServiceStandIn::start("kde", {"us||English (US)", "ru||Russian", "--flood=5000"}, *bus, home);
+            auto kde =
+                ServiceStandIn::start("kde", {"us||English (US)", "ru||Russian", "--flood=5000"}, *bus, home);
             ASSERT_TRUE(kde);
             const std::size_t first = logLines().size();
             auto program = launchUntilBadged(false);
-            EXPECT_TRUE(waitForLogLine({"Input sources from KDE"}, *program)) << program->output();
+            EXPECT_TRUE(waitForOutput("Input sources from KDE", *program)) << program->output();
             TrayMenuDriver menu(*onlooker, *user);
-            const auto opened = menu.openAndClose(kLaunchTimeoutMs);
+            const auto opened = menu.openAndClose(kSwitchTimeoutMs);
             EXPECT_TRUE(opened) << c.name;
             figures.menuMs = opened.value_or(1e9);
             ::poll(nullptr, 0, 1000);
@@ -147,8 +162,8 @@ TEST_F(ProgramHostileBusTest, MenuMemoryAndTerminationHoldAgainstHostileServices
         record(c.name, figures);
         // Generous bounds beside the normal run: the faults they catch took seconds and hundreds
         // of megabytes.
-        EXPECT_LT(figures.menuMs, reference.menuMs * 3 + 500) << c.name << ": " << figuresText(figures)
-                                                              << "; normal: " << figuresText(reference);
+        EXPECT_LT(figures.menuMs, reference.menuMs * 3 + 500)
+            << c.name << ": " << figuresText(figures) << "; normal: " << figuresText(reference);
         EXPECT_LT(figures.residentMb, reference.residentMb * 1.5 + 20)
             << c.name << ": " << figuresText(figures) << "; normal: " << figuresText(reference);
         EXPECT_LT(figures.exitMs, reference.exitMs + 1000)
@@ -162,10 +177,10 @@ TEST_F(ProgramHostileBusTest, LosingTheBusDegradesAndLosingTheDisplayEndsItDurin
     auto standIn = ServiceStandIn::start("fcitx5", {"--flood=5000"}, *bus, home);
     ASSERT_TRUE(standIn);
     auto program = launchUntilBadged(false);
-    ASSERT_TRUE(waitForLogLine({"Input sources from Fcitx5"}, *program)) << program->output();
+    ASSERT_TRUE(waitForOutput("Input sources from Fcitx5", *program)) << program->output();
     standIn.reset();
     bus.reset();
-    EXPECT_TRUE(waitForLogLine({"Input sources from XKB"}, *program)) << program->output();
+    EXPECT_TRUE(waitForOutput("Input sources from XKB", *program)) << program->output();
     EXPECT_TRUE(program->isRunning());
 
     stopWith(*program, SIGTERM, "SIGTERM after the bus went");
@@ -174,14 +189,15 @@ TEST_F(ProgramHostileBusTest, LosingTheBusDegradesAndLosingTheDisplayEndsItDurin
     std::string problem;
     bus = SessionBus::start(home, problem);
     ASSERT_TRUE(bus) << problem;
-    std::erase_if(environment, [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
+    std::erase_if(environment,
+                  [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
     environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
     standIn = ServiceStandIn::start("fcitx5", {"--flood=5000"}, *bus, home);
     ASSERT_TRUE(standIn);
     auto display = XvfbServer::start(problem);
     ASSERT_TRUE(display) << problem;
     program = launch(display->displayName());
-    ASSERT_TRUE(waitForLogLine({"Input sources from Fcitx5"}, *program)) << program->output();
+    ASSERT_TRUE(waitForOutput("Input sources from Fcitx5", *program)) << program->output();
     ::poll(nullptr, 0, 1000);
     display.reset();
     const auto status = program->waitForExit(std::chrono::milliseconds(10000));

@@ -44,12 +44,13 @@ class TrayMenuDriver {
             pending.pop_back();
             int count = 0;
             Atom* properties = XListProperties(dpy, window, &count);
-            const bool isIcon = properties && std::find(properties, properties + count, info) != properties + count;
+            const bool isIcon =
+                properties && std::find(properties, properties + count, info) != properties + count;
             if (properties)
                 XFree(properties);
             XWindowAttributes attributes{};
-            if (isIcon && XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable &&
-                window != onlooker_.rootWindow()) {
+            if (isIcon && XGetWindowAttributes(dpy, window, &attributes) &&
+                attributes.map_state == IsViewable && window != onlooker_.rootWindow()) {
                 int x = 0;
                 int y = 0;
                 Window child = None;
@@ -99,20 +100,25 @@ class TrayMenuDriver {
         const auto before = popups();
         const auto isOpen = [&] {
             const auto now = popups();
-            return std::any_of(now.begin(), now.end(),
-                               [&](Window w) { return std::find(before.begin(), before.end(), w) == before.end(); });
+            return std::any_of(now.begin(), now.end(), [&](Window w) {
+                return std::find(before.begin(), before.end(), w) == before.end();
+            });
         };
         std::optional<double> openedMs;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        // A click that comes while a menu just closed may only end that menu: clicked again.
+        // A click that comes while a menu just closed may only end that menu: clicked again, at
+        // the icon's place then (a tray may move an icon whose picture changed).
         while (!openedMs && std::chrono::steady_clock::now() < deadline) {
+            if (const auto now = trayIcon())
+                icon = now;
             user_.movePointer(Point{static_cast<double>(icon->first), static_cast<double>(icon->second)});
             const auto click = std::chrono::steady_clock::now();
             XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
             XTestFakeButtonEvent(dpy, 3, False, CurrentTime);
             XSync(dpy, False);
             if (pollUntil(isOpen, 3000))
-                openedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - click).count();
+                openedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - click)
+                               .count();
         }
         if (!openedMs)
             return std::nullopt;

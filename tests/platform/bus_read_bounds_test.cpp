@@ -53,6 +53,21 @@ TEST(CoalescedRead, NothingStartsUnaskedAndABackwardClockDoesNotStallIt) {
     EXPECT_TRUE(read.begin(5.0)) << "a clock that went back stalls the reads";
 }
 
+// An answer past a bound, or none in time, slows that kind of read until one answers well.
+TEST(CoalescedRead, AFaultyAnswerSlowsTheNextReadsUntilOneIsGood) {
+    CoalescedRead read(kBusReadInterval);
+    read.request();
+    ASSERT_TRUE(read.begin(0.0));
+    read.end(true);
+    read.request();
+    EXPECT_FALSE(read.begin(1.0));
+    EXPECT_FALSE(read.begin(kBusReadIntervalAfterFault - 0.1));
+    ASSERT_TRUE(read.begin(kBusReadIntervalAfterFault));
+    read.end(false);
+    read.request();
+    EXPECT_TRUE(read.begin(kBusReadIntervalAfterFault + kBusReadInterval));
+}
+
 TEST(ServiceHealth, SilenceAndEachBoundAreSaidOnceWithoutTheServicesText) {
     ServiceHealth health("Fcitx5");
     std::vector<std::string> lines;

@@ -164,9 +164,10 @@ TEST_F(GnomeInputSourcesTest, TheCurrentSourceIsTheLockedGroupsOrTheUsersInputMe
     for (const auto& c : cases) {
         lock(c.group);
         inputMethods.engine = c.engine;
-        EXPECT_TRUE(test::eventually(
-            [&] { return identifierOf(gnome->copyCurrentKeyboardInputSource()) == c.expected; }))
-            << c.group << " " << c.engine;
+        EXPECT_TRUE(test::eventually([&] {
+            return identifierOf(gnome->copyCurrentKeyboardInputSource()) == c.expected;
+        })) << c.group
+            << " " << c.engine;
     }
     EXPECT_EQ(reads, 1); // the settings are read again only for another keymap
     ASSERT_TRUE(server().setKeyboardLayouts("ru,us,de"));
