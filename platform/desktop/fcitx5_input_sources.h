@@ -50,7 +50,7 @@ class Fcitx5InputSources final : public InputSourceService {
     explicit Fcitx5InputSources(QDBusConnection bus,
                                 const KeyboardLayoutRegistry& registry = KeyboardLayoutRegistry::shared(),
                                 const IsoLanguageCodes& codes = IsoLanguageCodes::shared(),
-                                int timeoutMs = 500, std::function<double()> now = {});
+                                int timeoutMs = 2000, std::function<double()> now = {});
     ~Fcitx5InputSources() override;
     Fcitx5InputSources(const Fcitx5InputSources&) = delete;
     Fcitx5InputSources& operator=(const Fcitx5InputSources&) = delete;

@@ -63,7 +63,7 @@ class IBusInputSources final : public InputSourceService {
     // `now` gives seconds on a steady clock, for the pace of looking for the daemon.
     IBusInputSources(IBusLocation location, std::function<double()> now,
                      const KeyboardLayoutRegistry& registry = KeyboardLayoutRegistry::shared(),
-                     const IsoLanguageCodes& codes = IsoLanguageCodes::shared(), int timeoutMs = 500);
+                     const IsoLanguageCodes& codes = IsoLanguageCodes::shared(), int timeoutMs = 2000);
     ~IBusInputSources() override;
     IBusInputSources(const IBusInputSources&) = delete;
     IBusInputSources& operator=(const IBusInputSources&) = delete;

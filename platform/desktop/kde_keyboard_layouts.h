@@ -63,7 +63,7 @@ class KdeKeyboardLayouts final : public InputSourceService {
     explicit KdeKeyboardLayouts(QDBusConnection bus,
                                 const KeyboardLayoutRegistry& registry = KeyboardLayoutRegistry::shared(),
                                 const IsoLanguageCodes& codes = IsoLanguageCodes::shared(),
-                                int timeoutMs = 500, std::function<double()> now = {});
+                                int timeoutMs = 2000, std::function<double()> now = {});
     ~KdeKeyboardLayouts() override;
     KdeKeyboardLayouts(const KdeKeyboardLayouts&) = delete;
     KdeKeyboardLayouts& operator=(const KdeKeyboardLayouts&) = delete;

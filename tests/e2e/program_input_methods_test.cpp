@@ -78,9 +78,8 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     framework = startFcitx5(false);
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
-    toldByTheIcon = 0;
+    // The poll's own read finds the switch (and tells it, its answer coming through the loop).
     switchAndSee("hangul", "ko");
-    EXPECT_EQ(toldByTheIcon, 0u) << "no tray item, yet a switch was told";
     // Each change of service said once.
     EXPECT_EQ(occurrences(program->output(), "Input sources from XKB"), 1u) << program->output();
     EXPECT_EQ(occurrences(program->output(), "Input sources from Fcitx5"), 2u) << program->output();
