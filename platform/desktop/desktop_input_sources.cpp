@@ -42,12 +42,18 @@ DesktopInputSources::~DesktopInputSources() {
 
 InputSources& DesktopInputSources::active() {
     InputSourceService* chosen = nullptr;
+    bool isUndecided = false;
     for (const auto& service : services_) {
         if (service->isAvailable()) {
             chosen = service.get();
             break;
         }
+        isUndecided = isUndecided || service->isBeingVerified();
     }
+    // Before the first choice, a service still being verified may yet be the one: the keyboard's
+    // sources stand in meanwhile, and the choice is said once it is known.
+    if (!hasChosen_ && !chosen && isUndecided)
+        return keyboard_;
     if (!hasChosen_ || chosen != active_) {
         active_ = chosen;
         hasChosen_ = true;

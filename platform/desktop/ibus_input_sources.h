@@ -70,6 +70,7 @@ class IBusInputSources final : public InputSourceService {
 
     std::string serviceName() const override { return "IBus"; }
     bool isAvailable() override;
+    bool isBeingVerified() const override { return bus_ && bus_->isConnected() && !isVerified_; }
     void setAvailabilityObserver(std::function<void()> observer) override {
         availabilityObserver_ = std::move(observer);
     }

@@ -75,6 +75,14 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     // now without a tray item.
     framework->stop(true);
     line = waitForApply("en", {"newSource=xkb:us"}, line, *program);
+    // The next switch is seen against the pointer as it is now, not as the last switch left it
+    // (the same badge as the switch to come).
+    CursorPicture english;
+    EXPECT_TRUE(waitForScreen(
+        [&](const CursorPicture& p) { return isBadged(p, plainArrow) && !p.samePicture(shown); },
+        kSwitchTimeoutMs, &english))
+        << "en on screen: " << describe(english);
+    shown = english;
     framework = startFcitx5(false);
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
