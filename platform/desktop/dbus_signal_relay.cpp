@@ -5,14 +5,15 @@
 namespace vd {
 
 DBusSignalRelay::DBusSignalRelay(QDBusConnection bus, const QString& path, const QString& interface,
-                                 const QString& name, std::function<void()> onSignal)
-    : bus_(std::move(bus)), path_(path), interface_(interface), name_(name), onSignal_(std::move(onSignal)) {
-    isConnected_ = bus_.connect(QString(), path_, interface_, name_, this, SLOT(relay()));
+                                 const QString& name, std::function<void()> onSignal, const QString& sender)
+    : bus_(std::move(bus)), sender_(sender), path_(path), interface_(interface), name_(name),
+      onSignal_(std::move(onSignal)) {
+    isConnected_ = bus_.connect(sender_, path_, interface_, name_, this, SLOT(relay()));
 }
 
 DBusSignalRelay::~DBusSignalRelay() {
     if (isConnected_ && bus_.isConnected())
-        bus_.disconnect(QString(), path_, interface_, name_, this, SLOT(relay()));
+        bus_.disconnect(sender_, path_, interface_, name_, this, SLOT(relay()));
 }
 
 void DBusSignalRelay::relay() {

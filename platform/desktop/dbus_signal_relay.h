@@ -15,10 +15,14 @@ class DBusSignalRelay final : public QObject {
     Q_OBJECT
 
   public:
-    // Connects `onSignal` to the signal `name` of `interface` at `path` from any sender on `bus`;
-    // isConnected() tells whether the bus took the match.
+    // Connects `onSignal` to the signal `name` of `interface` at `path` on `bus`, from the owner
+    // of the well-known name `sender` when one is given (the bus then drops the same signal from
+    // anyone else), else from any sender; isConnected() tells whether the bus took the match.
+    //
+    // `onSignal` runs once for each signal that arrives, so it must be cheap (set a flag, start
+    // at most one read: see coalesced_read.h): any peer may send signals by the thousand.
     DBusSignalRelay(QDBusConnection bus, const QString& path, const QString& interface, const QString& name,
-                    std::function<void()> onSignal);
+                    std::function<void()> onSignal, const QString& sender = QString());
     ~DBusSignalRelay() override;
     DBusSignalRelay(const DBusSignalRelay&) = delete;
     DBusSignalRelay& operator=(const DBusSignalRelay&) = delete;
@@ -30,6 +34,7 @@ class DBusSignalRelay final : public QObject {
 
   private:
     QDBusConnection bus_;
+    QString sender_;
     QString path_;
     QString interface_;
     QString name_;

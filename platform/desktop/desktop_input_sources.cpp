@@ -18,6 +18,7 @@ DesktopInputSources::DesktopInputSources(InputSources& keyboard,
     });
     for (const auto& service : services_) {
         InputSourceService* own = service.get();
+        service->setProblemReport(report_);
         service->setSelectionChangedObserver([this, own] {
             if (active_ == own)
                 notify();
@@ -35,17 +36,24 @@ DesktopInputSources::~DesktopInputSources() {
     for (const auto& service : services_) {
         service->setSelectionChangedObserver({});
         service->setAvailabilityObserver({});
+        service->setProblemReport({});
     }
 }
 
 InputSources& DesktopInputSources::active() {
     InputSourceService* chosen = nullptr;
+    bool isUndecided = false;
     for (const auto& service : services_) {
         if (service->isAvailable()) {
             chosen = service.get();
             break;
         }
+        isUndecided = isUndecided || service->isBeingVerified();
     }
+    // Before the first choice, a service still being verified may yet be the one: the keyboard's
+    // sources stand in meanwhile, and the choice is said once it is known.
+    if (!hasChosen_ && !chosen && isUndecided)
+        return keyboard_;
     if (!hasChosen_ || chosen != active_) {
         active_ = chosen;
         hasChosen_ = true;

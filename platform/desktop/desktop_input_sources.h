@@ -9,8 +9,8 @@
 // A service that has no current source to offer (IBus before an engine is chosen) leaves the
 // answer to the keyboard's layouts.
 
-#include "platform/input_sources.h"
 #include "platform/desktop/input_source_service.h"
+#include "platform/input_sources.h"
 
 #include <functional>
 #include <memory>

@@ -1,14 +1,17 @@
 #include "platform/desktop/gnome_input_sources.h"
 
-#include "platform/linux/command_output.h"
 #include "platform/desktop/dbus_name_watch.h"
 #include "platform/desktop/dbus_signal_relay.h"
 #include "platform/desktop/input_method_languages.h"
-#include "platform/x11/x11_input_sources.h"
+#include "platform/linux/command_output.h"
 #include "platform/utf8.h"
+#include "platform/x11/x11_input_sources.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace vd {
 
@@ -19,6 +22,8 @@ constexpr const char* kShellService = "org.gnome.Shell";
 constexpr const char* kSettingsWriterPath = "/ca/desrt/dconf/Writer/user";
 constexpr const char* kSettingsWriterInterface = "ca.desrt.dconf.Writer";
 constexpr const char* kIBusPrefix = "ibus:";
+// The most sources taken from GNOME's list (its settings tool's output is bounded in bytes too).
+constexpr std::size_t kMaxSources = 512;
 
 // Reads the printed forms of GLib's variant text format that an a(ss) value takes.
 class VariantText {
@@ -176,8 +181,6 @@ GnomeInputSources::GnomeInputSources(X11InputSources& keyboard, InputSources* in
         QStringLiteral("Notify"), [this] { isStale_ = true; });
 }
 
-GnomeInputSources::~GnomeInputSources() = default;
-
 GnomeInputSources::ReadSettings GnomeInputSources::settingsTool(int timeoutMs) {
     return [timeoutMs] {
         return commandOutput({"gsettings", "get", "org.gnome.desktop.input-sources", "sources"}, timeoutMs);
@@ -217,20 +220,31 @@ KeyboardGroup GnomeInputSources::describe(const GnomeInputSource& source) const 
                          {inputMethodLanguage({}, engine, {}, {}, registry_, codes_)}};
 }
 
-const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<KeyboardGroup>& keymap) {
-    const bool isStoreHeard = settingsChanged_ && settingsChanged_->isConnected();
-    if (isStale_ ||
-        (!isStoreHeard && !std::ranges::equal(keymap, keymapAtRead_, {}, &KeyboardGroup::identifier))) {
-        isStale_ = false;
-        keymapAtRead_.clear();
-        for (const KeyboardGroup& group : keymap)
-            keymapAtRead_.push_back(group.identifier);
+struct GnomeInputSources::SettingsRead {
+    std::mutex mutex;
+    bool isDone = false;
+    std::optional<std::string> text;
+};
+
+GnomeInputSources::~GnomeInputSources() = default;
+
+void GnomeInputSources::collectSettings() {
+    if (reading_) {
+        std::optional<std::string> text;
+        {
+            const std::lock_guard lock(reading_->mutex);
+            if (!reading_->isDone)
+                return;
+            text = std::move(reading_->text);
+        }
+        reading_.reset();
         sources_.reset();
-        const auto text = readSettings_ ? readSettings_() : std::nullopt;
         const auto list = text ? parseGnomeInputSources(*text) : std::nullopt;
         if (list && !list->empty()) {
             sources_.emplace();
             for (const GnomeInputSource& source : *list) {
+                if (sources_->size() >= kMaxSources)
+                    break;
                 KeyboardGroup group = describe(source);
                 const bool isListed =
                     std::any_of(sources_->begin(), sources_->end(),
@@ -240,6 +254,34 @@ const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<K
             }
         }
     }
+    if (!isReadWanted_ || !readSettings_)
+        return;
+    isReadWanted_ = false;
+    reading_ = std::make_shared<SettingsRead>();
+    try {
+        std::thread([read = reading_, readSettings = readSettings_] {
+            auto text = readSettings();
+            const std::lock_guard lock(read->mutex);
+            read->text = std::move(text);
+            read->isDone = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        reading_.reset(); // no thread to be had: the list as it was, asked again later
+        isReadWanted_ = true;
+    }
+}
+
+const std::vector<KeyboardGroup>* GnomeInputSources::sources(const std::vector<KeyboardGroup>& keymap) {
+    const bool isStoreHeard = settingsChanged_ && settingsChanged_->isConnected();
+    if (isStale_ ||
+        (!isStoreHeard && !std::ranges::equal(keymap, keymapAtRead_, {}, &KeyboardGroup::identifier))) {
+        isStale_ = false;
+        keymapAtRead_.clear();
+        for (const KeyboardGroup& group : keymap)
+            keymapAtRead_.push_back(group.identifier);
+        isReadWanted_ = true;
+    }
+    collectSettings();
     return sources_ ? &*sources_ : nullptr;
 }
 

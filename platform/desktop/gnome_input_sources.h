@@ -10,6 +10,11 @@
 // for each such switch where the store is heard); the current one is the source whose layout is in the locked
 // group, or the input-method engine IBus runs when that is one of the user's IBus sources.
 //
+// The settings tool runs on a thread of its own, never on the caller's (bounded by its
+// timeout): until it has answered, the list last read is used (before the first answer, the
+// keymap's groups), and its answer is taken at the next ask. One read at a time; a write told
+// while one is under way makes one more once it ends.
+//
 // GNOME offers other programs no way to switch its sources, and locks its own group again when
 // another program locks one: nothing is ever selected here, every source is listed as not
 // selectable, and the first time GNOME is found this is said once.
@@ -58,7 +63,8 @@ class GnomeInputSources final : public InputSourceService {
 
     // `keyboard` (the XKB groups) and `inputMethods` (IBus, may be null) must outlive this
     // object. `isGnomeSession` from the environment; GNOME Shell's bus name on `bus` counts as
-    // well. `readSettings` gives the settings tool's output for the list.
+    // well. `readSettings` gives the settings tool's output for the list; it runs on another
+    // thread, and may still be running (a copy of it) after this object is gone.
     GnomeInputSources(X11InputSources& keyboard, InputSources* inputMethods, QDBusConnection bus,
                       bool isGnomeSession, ReadSettings readSettings, Report report,
                       const KeyboardLayoutRegistry& registry = KeyboardLayoutRegistry::shared(),
@@ -92,6 +98,10 @@ class GnomeInputSources final : public InputSourceService {
     // group).
     const std::vector<KeyboardGroup>* sources(const std::vector<KeyboardGroup>& keymap);
     KeyboardGroup describe(const GnomeInputSource& source) const;
+    // The settings tool's answer once it has come; starts a read when one is wanted and none is
+    // under way.
+    void collectSettings();
+    struct SettingsRead;
 
     X11InputSources& keyboard_;
     InputSources* inputMethods_;
@@ -106,6 +116,8 @@ class GnomeInputSources final : public InputSourceService {
     std::optional<std::vector<KeyboardGroup>> sources_;
     std::vector<std::string> keymapAtRead_;
     bool isStale_ = true;
+    bool isReadWanted_ = false;
+    std::shared_ptr<SettingsRead> reading_;
     X11InputSourceMemo current_;
     std::function<void()> availabilityObserver_;
 };

@@ -20,9 +20,16 @@ class InputSourceService : public InputSources {
     // Called on the main thread when the service appears or goes. One observer; an empty
     // function removes it.
     virtual void setAvailabilityObserver(std::function<void()> observer) = 0;
+    // Whether the service is found and its first answer, which tells whether it is the one that
+    // decides, is still awaited (bounded by the call's timeout). The first choice among the
+    // services waits for it, so that a launch does not say the keyboard decides and then not.
+    virtual bool isBeingVerified() const { return false; }
     // Whether a change of the keyboard's XKB state is a switch of this service's source (a
     // desktop that switches its sources by locking XKB groups and says nothing else).
     virtual bool followsKeyboard() const { return false; }
+    // Where the service reports a bound its replies went past (once per kind of bound, never
+    // the text itself) and its falling silent; an empty function drops the lines.
+    virtual void setProblemReport(std::function<void(const std::string& line)>) {}
 };
 
 } // namespace vd

@@ -5,8 +5,15 @@
 // ("xkb:us", "xkb:de(nodeadkeys)"), so that a primary layout saved under plain XKB stays the
 // same one here; the current one is the daemon's current index; selecting sets the index. The
 // daemon tells of each switch (layoutChanged) and of a new list (layoutListChanged), so both
-// are read once per change, not on every poll. Its arrival and departure on the bus are
-// followed through name owner changes.
+// are read once per change, not on every poll; only the daemon's own signals are heard. Its
+// arrival and departure on the bus are followed through name owner changes.
+//
+// No call is waited for: reads are sent and the last good answer is given meanwhile; a switch
+// is told when an answer differs. However many signals come, one read of a kind is under way at
+// a time and at most one starts per poll interval. A call with no reply within the timeout makes
+// the daemon count as gone until it answers again (the poll keeps asking). A list is read to
+// its first 512 layouts, and a layout whose texts are longer than 256 characters is unknown,
+// each said once in the log.
 //
 // Each entry of the list holds three texts: the short name, then a variant in some versions of
 // the daemon and the user's own label in others, then the long name. The second text is taken
@@ -16,7 +23,9 @@
 // Replies of the wrong shape, an index outside the list or a layout the registry does not know
 // give the unknown language, never a crash; a call that fails gives no source.
 
+#include "platform/desktop/coalesced_read.h"
 #include "platform/desktop/input_source_service.h"
+#include "platform/desktop/service_health.h"
 #include "platform/linux/iso_codes.h"
 #include "platform/x11/x11_keyboard_groups.h"
 #include "platform/x11/x11_keyboard_layout_registry.h"
@@ -54,7 +63,7 @@ class KdeKeyboardLayouts final : public InputSourceService {
     explicit KdeKeyboardLayouts(QDBusConnection bus,
                                 const KeyboardLayoutRegistry& registry = KeyboardLayoutRegistry::shared(),
                                 const IsoLanguageCodes& codes = IsoLanguageCodes::shared(),
-                                int timeoutMs = 500);
+                                int timeoutMs = 2000, std::function<double()> now = {});
     ~KdeKeyboardLayouts() override;
     KdeKeyboardLayouts(const KdeKeyboardLayouts&) = delete;
     KdeKeyboardLayouts& operator=(const KdeKeyboardLayouts&) = delete;
@@ -63,6 +72,9 @@ class KdeKeyboardLayouts final : public InputSourceService {
     bool isAvailable() override;
     void setAvailabilityObserver(std::function<void()> observer) override {
         availabilityObserver_ = std::move(observer);
+    }
+    void setProblemReport(std::function<void(const std::string& line)> report) override {
+        health_.setReport(std::move(report));
     }
 
     InputSourceRef copyCurrentKeyboardInputSource() override;
@@ -77,25 +89,37 @@ class KdeKeyboardLayouts final : public InputSourceService {
     }
 
   private:
-    // The daemon's layouts, read once per list change; nothing when the call fails.
-    const std::vector<KeyboardGroup>* layouts();
-    std::optional<std::vector<KeyboardGroup>> readLayouts();
-    // The daemon's current index; -1 for a reply of the wrong shape; nothing when the call fails.
-    std::optional<long long> readCurrentIndex();
+    bool isPresent() const;
+    // Starts the reads that are asked for and allowed now; arms one timer for those that must
+    // wait for their interval.
+    void pump();
+    void startReads();
+    bool isPumpArmed_ = false;
+    bool ask(const char* method, const QList<QVariant>& arguments,
+             std::function<void(const QList<QVariant>*)> onAnswer);
+    void takeLayouts(const QList<QVariant>& reply);
+    void takeCurrentIndex(const QList<QVariant>& reply);
     void forget();
-    void onChanged(bool listChanged);
+    void tellSwitch();
 
     QDBusConnection bus_;
     const KeyboardLayoutRegistry& registry_;
     const IsoLanguageCodes& codes_;
     int timeoutMs_;
+    std::function<double()> now_;
+    ServiceHealth health_{"KDE's keyboard daemon"};
     std::unique_ptr<DBusNameWatch> name_;
     std::unique_ptr<DBusSignalRelay> layoutChanged_;
     std::unique_ptr<DBusSignalRelay> layoutListChanged_;
+    CoalescedRead currentRead_;
+    CoalescedRead listRead_;
+    // The daemon's layouts and current index as last read (-1: a reply of the wrong shape).
     std::optional<std::vector<KeyboardGroup>> layouts_;
-    std::optional<KeyboardGroup> current_;
+    std::optional<long long> index_;
     std::function<void()> availabilityObserver_;
     std::function<void()> observer_;
+    // Owns the calls under way; destroyed first, so that no answer comes after the rest.
+    std::unique_ptr<QObject> calls_ = std::make_unique<QObject>();
 };
 
 } // namespace vd

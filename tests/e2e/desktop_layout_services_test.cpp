@@ -109,11 +109,15 @@ TEST_F(DesktopServiceTest, KdeLayoutsFollowTheDaemonsSignalAndAreSelectedThrough
     ASSERT_TRUE(kde);
     KdeKeyboardLayouts layouts(bus->connection());
     ASSERT_TRUE(layouts.isAvailable());
+    // Nothing is waited for: the first answers come through the event loop.
+    std::optional<std::vector<InputSourceRef>> list;
+    ASSERT_TRUE(processEventsUntil([&] {
+        list = layouts.createInputSourceList({}, false);
+        return list && layouts.copyCurrentKeyboardInputSource();
+    }));
     int switches = 0;
     layouts.setSelectionChangedObserver([&] { ++switches; });
 
-    const auto list = layouts.createInputSourceList({}, false);
-    ASSERT_TRUE(list);
     std::vector<std::string> listed;
     for (const auto& source : *list)
         listed.push_back(identifierOf(source) + " " + languageOf(source));
@@ -126,8 +130,8 @@ TEST_F(DesktopServiceTest, KdeLayoutsFollowTheDaemonsSignalAndAreSelectedThrough
     EXPECT_EQ(identifierOf(layouts.copyCurrentKeyboardInputSource()), "xkb:ru");
 
     EXPECT_EQ(layouts.selectInputSource((*list)[2]), 0);
-    EXPECT_TRUE(contains(kde->calls(), "setLayout 2"));
     ASSERT_TRUE(processEventsUntil([&] { return switches == 2; }));
+    EXPECT_TRUE(contains(kde->calls(), "setLayout 2"));
     EXPECT_EQ(identifierOf(layouts.copyCurrentKeyboardInputSource()), "xkb:de(nodeadkeys)");
 }
 
@@ -138,9 +142,14 @@ TEST_F(DesktopServiceTest, Fcitx5SwitchIsToldOnlyWhenATrayIconChangeFindsAnother
     ASSERT_TRUE(fcitx5);
     Fcitx5InputSources sources(bus->connection());
     ASSERT_TRUE(sources.isAvailable());
+    // Everything first read (the current input method, the group) before switches are counted.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return identifierOf(sources.copyCurrentKeyboardInputSource()) == "fcitx5:keyboard-us" &&
+               sources.createInputSourceList({}, false);
+    }));
+    processEventsUntil([] { return false; }, 300);
     int switches = 0;
     sources.setSelectionChangedObserver([&] { ++switches; });
-    EXPECT_EQ(identifierOf(sources.copyCurrentKeyboardInputSource()), "fcitx5:keyboard-us");
     // Sent from the test's own connection, as any client could.
     const auto iconChanged = [&] {
         return bus->connection().send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierItem"),
@@ -220,7 +229,12 @@ TEST_F(DesktopServiceTest, MalformedRepliesGiveTheUnknownLanguage) {
         else
             service = std::make_unique<Fcitx5InputSources>(bus->connection());
         ASSERT_TRUE(service->isAvailable()) << c.what;
-        EXPECT_EQ(languageOf(service->copyCurrentKeyboardInputSource()), c.language) << c.what;
+        // The answers come through the event loop; "no source" is what it gives before them too.
+        if (c.language == "<no source>")
+            processEventsUntil([] { return false; }, 500);
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return languageOf(service->copyCurrentKeyboardInputSource()) == c.language; }, 5000))
+            << c.what << ": " << languageOf(service->copyCurrentKeyboardInputSource());
         const auto list = service->createInputSourceList({}, false);
         for (const auto& source : list.value_or(std::vector<InputSourceRef>{}))
             EXPECT_FALSE(languageOf(source).empty()) << c.what;

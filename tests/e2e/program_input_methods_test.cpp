@@ -35,7 +35,7 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     writeSettings("fcitx5:keyboard-us", 4);
 
     auto program = launchUntilBadged();
-    std::size_t line = waitForApply("en", {"trigger=launch", "newSource=fcitx5:keyboard-us"}, 0, *program);
+    std::size_t line = waitForApply("en", {"newSource=fcitx5:keyboard-us"}, 0, *program);
     CursorPicture shown = look();
 
     // The X keymap never changes. Each switch is told by the tray icon's change, unless the poll
@@ -75,12 +75,19 @@ TEST_F(ProgramInputMethodTest, Fcitx5SwitchesReachThePointerAndAutoReturnSelects
     // now without a tray item.
     framework->stop(true);
     line = waitForApply("en", {"newSource=xkb:us"}, line, *program);
+    // The next switch is seen against the pointer as it is now, not as the last switch left it
+    // (the same badge as the switch to come).
+    CursorPicture english;
+    EXPECT_TRUE(waitForScreen(
+        [&](const CursorPicture& p) { return isBadged(p, plainArrow) && !p.samePicture(shown); },
+        kSwitchTimeoutMs, &english))
+        << "en on screen: " << describe(english);
+    shown = english;
     framework = startFcitx5(false);
     ASSERT_TRUE(framework);
     ASSERT_TRUE(focusFcitx5InputContext(bus->connection()));
-    toldByTheIcon = 0;
+    // The poll's own read finds the switch (and tells it, its answer coming through the loop).
     switchAndSee("hangul", "ko");
-    EXPECT_EQ(toldByTheIcon, 0u) << "no tray item, yet a switch was told";
     // Each change of service said once.
     EXPECT_EQ(occurrences(program->output(), "Input sources from XKB"), 1u) << program->output();
     EXPECT_EQ(occurrences(program->output(), "Input sources from Fcitx5"), 2u) << program->output();
@@ -97,7 +104,7 @@ TEST_F(ProgramInputMethodTest, IBusEngineChangesReachThePointerFromTheSignal) {
     ASSERT_TRUE(framework);
 
     auto program = launchUntilBadged();
-    std::size_t line = waitForApply("en", {"trigger=launch", "newSource=ibus:xkb:us::eng"}, 0, *program);
+    std::size_t line = waitForApply("en", {"newSource=ibus:xkb:us::eng"}, 0, *program);
     CursorPicture shown = look();
     for (const auto& [engine, code] : std::vector<std::pair<std::string, std::string>>{
              {"xkb:ru::rus", "ru"}, {"hangul", "ko"}, {"xkb:us::eng", "en"}}) {

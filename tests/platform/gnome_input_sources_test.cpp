@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -110,7 +112,7 @@ class GnomeInputSourcesTest : public test::XvfbTest {
     }
 
     std::optional<std::string> settings = "[('xkb', 'us'), ('xkb', 'ru'), ('ibus', 'hangul')]";
-    int reads = 0;
+    std::atomic<int> reads = 0; // counted on the settings tool's thread
     std::vector<std::string> reports;
     FakeInputMethods inputMethods;
     std::unique_ptr<X11Display> display;
@@ -125,12 +127,17 @@ TEST_F(GnomeInputSourcesTest, TheUsersSourcesAreListedWithoutTheExtraGroupAndNon
     EXPECT_TRUE(gnome->isAvailable());
     EXPECT_EQ(reports.size(), 1u);
 
-    const auto all = gnome->createInputSourceList({}, false);
-    ASSERT_TRUE(all);
+    // The settings tool runs on another thread: its answer is taken by a later ask.
+    std::optional<std::vector<InputSourceRef>> all;
     std::vector<std::string> listed;
-    for (const auto& source : *all)
-        listed.push_back(identifierOf(source));
-    EXPECT_EQ(listed, (std::vector<std::string>{"xkb:us", "xkb:ru", "ibus:hangul"}));
+    EXPECT_TRUE(test::eventually([&] {
+        all = gnome->createInputSourceList({}, false);
+        listed.clear();
+        for (const auto& source : all.value_or(std::vector<InputSourceRef>{}))
+            listed.push_back(identifierOf(source));
+        return listed == std::vector<std::string>{"xkb:us", "xkb:ru", "ibus:hangul"};
+    })) << listed.size();
+    ASSERT_TRUE(all);
     const auto selectable =
         gnome->createInputSourceList({{InputSourceProperty::IsSelectCapable, plist::Value(true)}}, false);
     ASSERT_TRUE(selectable);
@@ -157,13 +164,17 @@ TEST_F(GnomeInputSourcesTest, TheCurrentSourceIsTheLockedGroupsOrTheUsersInputMe
     for (const auto& c : cases) {
         lock(c.group);
         inputMethods.engine = c.engine;
-        EXPECT_EQ(identifierOf(gnome->copyCurrentKeyboardInputSource()), c.expected)
-            << c.group << " " << c.engine;
+        EXPECT_TRUE(test::eventually([&] {
+            return identifierOf(gnome->copyCurrentKeyboardInputSource()) == c.expected;
+        })) << c.group
+            << " " << c.engine;
     }
     EXPECT_EQ(reads, 1); // the settings are read again only for another keymap
     ASSERT_TRUE(server().setKeyboardLayouts("ru,us,de"));
     lock(0);
-    EXPECT_EQ(identifierOf(gnome->copyCurrentKeyboardInputSource()), "xkb:ru");
+    EXPECT_TRUE(test::eventually([&] {
+        return identifierOf(gnome->copyCurrentKeyboardInputSource()) == "xkb:ru" && reads == 2;
+    })) << reads;
     EXPECT_EQ(reads, 2);
 }
 
@@ -186,7 +197,10 @@ TEST_F(GnomeInputSourcesTest, WhereTheSettingsStoreIsHeardAKeymapLoadReadsNothin
         },
         [](const std::string&) {});
 
-    EXPECT_EQ(identifierOf(heard.copyCurrentKeyboardInputSource()), "xkb:us");
+    EXPECT_TRUE(test::eventually([&] {
+        const auto all = heard.createInputSourceList({}, false);
+        return identifierOf(heard.copyCurrentKeyboardInputSource()) == "xkb:us" && all && all->size() == 3;
+    }));
     ASSERT_TRUE(server().setKeyboardLayouts("ru,de"));
     lock(0);
     EXPECT_EQ(identifierOf(heard.copyCurrentKeyboardInputSource()), "xkb:ru");
@@ -213,10 +227,17 @@ TEST_F(GnomeInputSourcesTest, UnreadableSettingsLeaveTheKeyboardsGroups) {
         settings = text;
         ASSERT_TRUE(server().setKeyboardLayouts(text ? "us,ru" : "us,ru,de"));
         lock(1);
-        EXPECT_EQ(identifierOf(gnome->copyCurrentKeyboardInputSource()), "xkb:ru");
-        const auto all = gnome->createInputSourceList({}, false);
-        ASSERT_TRUE(all);
-        EXPECT_EQ(all->size(), text ? 2u : 3u);
+        const int readsBefore = reads;
+        EXPECT_TRUE(test::eventually([&] {
+            gnome->copyCurrentKeyboardInputSource();
+            return reads > readsBefore;
+        }));
+        // The answer in, taken by the next ask.
+        EXPECT_TRUE(test::eventually([&] {
+            const auto all = gnome->createInputSourceList({}, false);
+            return identifierOf(gnome->copyCurrentKeyboardInputSource()) == "xkb:ru" && all &&
+                   all->size() == (text ? 2u : 3u);
+        }));
     }
 }
 
