@@ -93,10 +93,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "The VavedozaveDavi developers")
 set(CPACK_PACKAGE_CONTACT "The VavedozaveDavi developers <maintainers@vavedozavedavi.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show the keyboard input language on the mouse pointer")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A tray utility for X11 desktops that shows the language being typed
- in on the mouse pointer itself: a small badge beside the desktop's own
- arrow, I-beam and hand cursors, in every application of the session.
- Quitting it, or any termination, puts the desktop's own cursors back.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A tray utility for X11 desktops and GNOME on Wayland that shows the
+ language being typed in on the mouse pointer itself: a small badge beside
+ the desktop's own arrow, I-beam and hand cursors, in every application of
+ the session. On GNOME's Wayland session a GNOME Shell extension that comes
+ with it draws the pointer. Quitting it, or any termination, puts the
+ desktop's own cursors back.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
