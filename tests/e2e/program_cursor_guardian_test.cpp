@@ -8,6 +8,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <sys/syscall.h>
 
+#include <cstdlib>
 #include <tuple>
 
 namespace vd::test {
@@ -110,6 +111,14 @@ TEST_F(ProgramOnScreenTest, AfterTheQuitEveryWindowsCursorIsReadableAndTheThemes
 // logged, the own arrow put back by the program itself, status 0; the guardian then leaves
 // without a word.
 TEST_F(ProgramOnScreenTest, AFaultSignalSentWithKillEndsTheProgramInOrderAndTheGuardianWithIt) {
+    // A program built with a sanitizer leaves faults to the sanitizer's own handler (which would
+    // report this signal as a crash): that handler is turned off here, so that the program
+    // watches the signals as a plain build does.
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* options = std::getenv(name);
+        const std::string kept = options && *options ? std::string(options) + ":" : std::string();
+        environment.push_back(std::string(name) + "=" + kept + "handle_segv=0:handle_abort=0");
+    }
     for (const auto& [signal, name] :
          std::vector<std::pair<int, const char*>>{{SIGSEGV, "SIGSEGV"}, {SIGABRT, "SIGABRT"}}) {
         SCOPED_TRACE(name);
