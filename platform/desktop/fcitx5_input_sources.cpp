@@ -207,6 +207,7 @@ void Fcitx5InputSources::takeGroupInfo(const QList<QVariant>& reply) {
         if (!name.isEmpty())
             names.push_back(name.toStdString());
     }
+    items.endArray();
     if (group_ == names)
         return;
     group_ = std::move(names);
@@ -241,6 +242,7 @@ void Fcitx5InputSources::takeInputMethods(const QList<QVariant>& reply) {
         if (!uniqueName.isEmpty())
             methods[uniqueName.toStdString()] = {name.toStdString(), language.toStdString()};
     }
+    argument.endArray();
     const bool changed =
         methods.size() != inputMethods_.size() ||
         !std::equal(methods.begin(), methods.end(), inputMethods_.begin(), [](const auto& a, const auto& b) {
