@@ -48,6 +48,9 @@ bool keepThemeCursors(const std::string& displayName, const std::function<void(c
         std::int32_t seed = 0;
         isBack = server.unregisterAllCursors(connection) == 0 &&
                  server.setCoreCursorAndReturnSeed(connection, 0, seed) == 0;
+        // A window under the pointer that holds one of the program's cursors as a device cursor
+        // is given its own again.
+        server.refreshHeldClientCursor();
         server.leaveCursorsInServer();
     }
     Display* dpy = display->handle();

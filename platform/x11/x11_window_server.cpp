@@ -114,6 +114,8 @@ X11WindowServer::~X11WindowServer() {
         display_.removeHandler(token);
     if (isUsable_ && !isLost())
         applyPendingScale();
+    if (heldCursorWindow_ != 0 && !isLost())
+        XDestroyWindow(display_.handle(), heldCursorWindow_);
     namedCursors_.clear();
     display_.flush();
 }
@@ -224,6 +226,8 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
     named.isDecoration = isDecoration;
     named.firstFrameKey = pixels.screenKey;
     named.frameCount = pixels.frameCount;
+    followRootName(name, cursor);
+    scheduleHeldCursorCheck();
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {
@@ -398,11 +402,7 @@ cgs::Status X11WindowServer::showName(const std::string& name) {
     const Cursor cursor = cursorNamed(name);
     if (cursor == None)
         return kVDErrorNotFound;
-    const bool isNew = cursor != rootShown_;
-    defineRoot(cursor);
-    rootShownKey_ = isDecorated ? named->second.firstFrameKey : 0;
-    if (isDecorated && isNew)
-        checkRootDeviceCursor();
+    defineRoot(cursor, name);
     return sent();
 }
 
@@ -439,6 +439,25 @@ void X11WindowServer::detectRootCursor() {
                     deviceCursorPointer_ = devices[i].deviceid;
             XIFreeDeviceInfo(devices);
         }
+    }
+    if (deviceCursorPointer_ == 0) {
+        rootDevice_ = RootDevice::none;
+    } else {
+        // A device cursor given to the root window stays: a later run keeps giving it.
+        rootDeviceAtom_ = XInternAtom(dpy, "_VAVEDOZAVEDAVI_ROOT_DEVICE_CURSOR", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, display_.rootWindow(), rootDeviceAtom_, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &remaining, &data) == Success &&
+            type == XA_CARDINAL && count == 1) {
+            isRootDeviceGiven_ = true;
+            rootDevice_ = RootDevice::held;
+        }
+        if (data)
+            XFree(data);
     }
     // What an earlier run (also one that was killed) found, before it gave the root its cursor.
     rootRecordAtom_ = XInternAtom(dpy, "_VAVEDOZAVEDAVI_ROOT_CURSOR", False);
@@ -509,49 +528,119 @@ void X11WindowServer::recordRoot(bool isGiven) {
                     reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
 }
 
-void X11WindowServer::defineRoot(unsigned long cursor) {
+void X11WindowServer::defineRoot(unsigned long cursor, const std::string& name) {
     recordRoot(true);
     // The cursor it was last given again: no change of ours (one by someone else meanwhile
     // comes as its own cursor notify event).
     if (cursor != rootShown_)
         touchShown();
     XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
-    if (rootHasDeviceCursor_)
-        XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
+    if (rootDevice_ == RootDevice::unknown)
+        detectRootDeviceCursor(name);
+    if (rootDevice_ != RootDevice::none)
+        giveRootDeviceCursor(cursor);
     rootShown_ = cursor;
+    rootShownName_ = name;
+}
+
+void X11WindowServer::giveRootDeviceCursor(unsigned long cursor) {
+    XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
+    if (isRootDeviceGiven_)
+        return;
+    // The root window's device cursor can be given another, never taken away (taken away, it
+    // shows the server's own root cursor over the root window's): recorded for later runs.
+    isRootDeviceGiven_ = true;
+    const long given = 1;
+    XChangeProperty(display_.handle(), display_.rootWindow(), rootDeviceAtom_, XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&given), 1);
+}
+
+void X11WindowServer::detectRootDeviceCursor(const std::string& name) {
+    // Seen only while the pointer is over the root window, and only for a cursor whose picture
+    // is known: it shows the root window's own cursor, just given, unless a device cursor holds it.
+    const auto named = namedCursors_.find(name);
+    if (named == namedCursors_.end() || !named->second.contentKey || !isPointerOverRoot())
+        return;
+    const auto* shown = readShown();
+    if (!shown)
+        return;
+    rootDevice_ = shown->key == named->second.firstFrameKey ? RootDevice::none : RootDevice::held;
 }
 
 void X11WindowServer::restoreRoot() {
-    rootShownKey_ = 0;
     touchShown();
     recordRoot(false);
-    if (rootOriginal_ == RootCursor::undefined && !rootHasDeviceCursor_) {
+    if (rootOriginal_ == RootCursor::undefined) {
         XUndefineCursor(display_.handle(), display_.rootWindow());
+        // The server's own root cursor, which is what the root window without one shows.
+        if (isRootDeviceGiven_)
+            XIUndefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow());
         rootShown_ = 0;
+        rootShownName_.clear();
         return;
     }
     const Cursor cursor = cursorNamed(rootOriginalName_);
-    if (rootOriginal_ == RootCursor::undefined)
-        XUndefineCursor(display_.handle(), display_.rootWindow());
-    else if (cursor != None)
-        XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
-    if (rootHasDeviceCursor_ && cursor != None)
+    if (cursor == None)
+        return;
+    XDefineCursor(display_.handle(), display_.rootWindow(), cursor);
+    if (isRootDeviceGiven_)
         XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
     rootShown_ = cursor;
+    rootShownName_ = rootOriginalName_;
 }
 
-void X11WindowServer::checkRootDeviceCursor() {
-    if (rootHasDeviceCursor_ || deviceCursorPointer_ == 0 || rootShownKey_ == 0 || !isPointerOverRoot())
+void X11WindowServer::followRootName(const std::string& name, unsigned long cursor) {
+    if (rootShown_ == 0 || name != rootShownName_ || cursor == rootShown_)
+        return;
+    // The change by name reached the root window's own cursor; a device cursor holds the
+    // cursor itself and is given the new one.
+    rootShown_ = cursor;
+    if (isRootDeviceGiven_)
+        XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), cursor);
+}
+
+// --- Clients' device cursors -------------------------------------------------------------------
+
+void X11WindowServer::scheduleHeldCursorCheck() {
+    if (isHeldCursorCheckPending_ || !host_.after)
+        return;
+    isHeldCursorCheckPending_ = true;
+    host_.after(0, [this, alive = std::weak_ptr<int>(liveness_)] {
+        if (alive.expired())
+            return;
+        isHeldCursorCheckPending_ = false;
+        refreshHeldClientCursor();
+    });
+}
+
+void X11WindowServer::refreshHeldClientCursor() {
+    if (!isUsable_ || isLost())
         return;
     const auto* shown = readShown();
-    if (!shown || isOurPicture(shown->key))
+    if (!shown || shown->nameAtom == None)
         return;
-    // The root window was given our cursor, yet shows none of ours: a device cursor holds it.
-    rootHasDeviceCursor_ = true;
-    sayOnce("device-root", "X11 cursors: the window manager holds the root window's cursor as a device "
-                           "cursor; giving the root window its cursor as a device cursor too");
+    const auto named = namedCursors_.find(atomName(shown->nameAtom));
+    // Only a still cursor that this object installed and that the screen shows otherwise; an
+    // animation shows one frame after another.
+    if (named == namedCursors_.end() || !named->second.cursor || named->second.frameCount != 1 ||
+        named->second.firstFrameKey == shown->key)
+        return;
+    // A client that gives its window the cursor as a device cursor (GTK 3 does) holds the
+    // cursor itself, which no change by name reaches; the client gives it again, by its id (now
+    // the installed cursor), when the pointer enters the window. A window that covers the
+    // screen for no time, taking no input and drawing nothing, makes the pointer leave and
+    // enter.
+    Display* dpy = display_.handle();
+    if (heldCursorWindow_ == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        heldCursorWindow_ = XCreateWindow(dpy, display_.rootWindow(), 0, 0, 32767, 32767, 0, 0, InputOnly,
+                                          CopyFromParent, CWOverrideRedirect, &attributes);
+    }
     touchShown();
-    XIDefineCursor(display_.handle(), deviceCursorPointer_, display_.rootWindow(), rootShown_);
+    XMapRaised(dpy, heldCursorWindow_);
+    XUnmapWindow(dpy, heldCursorWindow_);
+    display_.flush();
 }
 
 // --- Cursors that appear later ---------------------------------------------------------------
@@ -603,10 +692,8 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
     if (name.empty())
         sayIfUnnamedArrow(serial);
     const auto named = namedCursors_.find(name);
-    if (named == namedCursors_.end() || !named->second.isDecoration || !named->second.cursor) {
-        checkRootDeviceCursor();
+    if (named == namedCursors_.end() || !named->second.isDecoration || !named->second.cursor)
         return;
-    }
     const auto* shown = readShown();
     // An event that is no longer current: the one for what is shown now follows.
     if (!shown || shown->serial != static_cast<std::int32_t>(serial) || ourSerials_.count(serial) > 0)
@@ -671,7 +758,6 @@ void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& curs
         install(name, pixels, true, true);
     else
         XFixesChangeCursorByName(display_.handle(), cursorID(cursor.cursor.get()), name.c_str());
-    checkRootDeviceCursor();
     display_.flush();
 }
 
@@ -748,6 +834,7 @@ const X11WindowServer::ShownPicture* X11WindowServer::readShown() {
     shown.height = image->height;
     shown.xHot = image->xhot;
     shown.yHot = image->yhot;
+    shown.nameAtom = image->atom;
     const std::size_t count = std::size_t{image->width} * image->height;
     shown.argb.resize(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -948,6 +1035,10 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
     // Cursors named after identifiers without X names are ours alone: drop them.
     for (auto it = namedCursors_.begin(); it != namedCursors_.end();)
         it = x11cursors::groupOfName(it->first).empty() ? namedCursors_.erase(it) : std::next(it);
+    // The root window given a cursor by an earlier run (also one that was killed): a device
+    // cursor holds that run's cursor itself, which no change by name reaches.
+    if (isRootRecorded_ && rootShown_ == 0)
+        restoreRoot();
     return sent();
 }
 

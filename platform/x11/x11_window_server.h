@@ -22,11 +22,20 @@
 //     identifier's main X name; core and numbered built-in cursors go by their X names too.
 //     Making the undecorated arrow current gives the root window back what it had when this
 //     object was made (no cursor of its own when it had none); while it shows another, what it
-//     had is kept in its property "_VAVEDOZAVEDAVI_ROOT_CURSOR" (a run after a kill reads it). A window
-//     manager that holds the root window's cursor as an XInput 2 device cursor (openbox does; it overrides
-//     the root window's own cursor for the desktop and every window that inherits it, and changes by name do
-//     not reach it) is seen when the pointer is over the root window, said once, and from then on given the
-//     root cursor as a device cursor too;
+//     had is kept in its property "_VAVEDOZAVEDAVI_ROOT_CURSOR" (a run after a kill reads it). The
+//     root window's cursor is given as an XInput 2 device cursor of the master pointer too, and
+//     given again whenever its name is installed anew: a window manager may hold the root
+//     window's cursor as a device cursor (openbox does), which overrides the root window's own
+//     for the desktop and every window that inherits it and which no change by name reaches.
+//     Whether one does cannot be asked; it is seen when the root window is first given a cursor
+//     with the pointer over it (then only a window manager that does gets the device cursor),
+//     and assumed otherwise. Giving the root window back what it had gives the device cursor the
+//     same (none when it had none);
+//   - a client that gives its windows their cursors as device cursors (GTK 3 does) keeps
+//     showing the cursor a window had until it gives it again, which it does when the pointer
+//     enters the window: after installing, where the pointer shows a still cursor under a name
+//     this object installed but another picture, the pointer is made to leave and enter the
+//     window under it (refreshHeldClientCursor());
 //   - a cursor without a name that shows the theme's arrow (a window manager that does not
 //     name its cursors: i3's title bars and bar) cannot be reached by name: said once;
 //   - cursors that appear later under a decorated name (a client started afterwards loads
@@ -116,7 +125,12 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // What the X server holds of the cursors installed (each content once).
     const x11cursors::X11ServerCursors& serverCursors() const { return serverCursors_; }
     // Whether the root window's cursor is given as a device cursor too (see above).
-    bool usesRootDeviceCursor() const { return rootHasDeviceCursor_; }
+    bool usesRootDeviceCursor() const { return rootDevice_ != RootDevice::none; }
+    // Where the pointer shows a still cursor that this object installed under its name, yet
+    // another picture (a client's device cursor that holds an earlier cursor), has the pointer
+    // leave and enter the window under it, so that the client gives its cursor again (done on
+    // its own after each install while the host can run delayed work).
+    void refreshHeldClientCursor();
     // Leaves the cursors installed under names to the X server when this object goes (a keeper
     // connection, x11_cursor_keeper.h): nothing is freed.
     void leaveCursorsInServer();
@@ -193,11 +207,14 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         int height = 0;
         int xHot = 0;
         int yHot = 0;
+        unsigned long nameAtom = 0;
         std::vector<std::uint32_t> argb;
         std::uint64_t key = 0;
     };
     // What the root window had when this object was made.
     enum class RootCursor { undefined, named, unknown };
+    // Whether a device cursor of the master pointer holds the root window's cursor.
+    enum class RootDevice { unknown, held, none };
 
     cgs::Status check(cgs::ConnectionID connection) const;
     // check(), then installs the registrations at the requested scale if it changed since.
@@ -235,17 +252,21 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     double now() const;
     // The root window: what it had, and the cursor shown on it now.
     void detectRootCursor();
-    void defineRoot(unsigned long cursor);
+    void defineRoot(unsigned long cursor, const std::string& name);
     // Keeps what the root window had on the root window itself while it shows our cursor, so
     // that a run after a kill still knows; deleted once it has its own again.
     void recordRoot(bool isGiven);
     void restoreRoot();
+    // After `cursor` was installed under `name`: the root window's device cursor follows it.
+    void followRootName(const std::string& name, unsigned long cursor);
+    // Just after the root window was given the cursor installed under `name`: whether it shows.
+    void detectRootDeviceCursor(const std::string& name);
+    void giveRootDeviceCursor(unsigned long cursor);
+    void scheduleHeldCursorCheck();
     bool isPointerOverRoot();
     // Whether the screen shows one of the cursors this object installed (only decorations when
     // `decorationsOnly`).
     bool isOurPicture(std::uint64_t key, bool decorationsOnly = false) const;
-    // Seen when the root shows something else than what it was given: a device cursor.
-    void checkRootDeviceCursor();
     void onCursorShown(unsigned long serial, unsigned long nameAtom, unsigned long requestSerial);
     void reinstallByName(const std::string& name, NamedCursor& cursor);
     // Says once when the screen shows the theme's arrow as a cursor without a name (which no
@@ -322,9 +343,13 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
     RootCursor rootOriginal_ = RootCursor::unknown;
     std::string rootOriginalName_ = "left_ptr";
-    unsigned long rootShown_ = 0;    // our cursor defined on the root window, 0: its own
-    std::uint64_t rootShownKey_ = 0; // what the screen shows of it
-    bool rootHasDeviceCursor_ = false;
+    unsigned long rootShown_ = 0; // our cursor defined on the root window, 0: its own
+    std::string rootShownName_;   // the X name of that cursor
+    RootDevice rootDevice_ = RootDevice::unknown;
+    bool isRootDeviceGiven_ = false; // by this object or an earlier run
+    unsigned long rootDeviceAtom_ = 0;
+    unsigned long heldCursorWindow_ = 0; // see refreshHeldClientCursor(), 0: not made yet
+    bool isHeldCursorCheckPending_ = false;
     unsigned long rootRecordAtom_ = 0;
     bool isRootRecorded_ = false;
     int deviceCursorPointer_ = 0;        // XInput 2 master pointer, 0: no XInput 2

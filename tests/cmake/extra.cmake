@@ -77,6 +77,13 @@ if(TARGET vd_linux)
     add_dependencies(test_e2e gnome_shell_companion_standin)
     target_compile_definitions(test_e2e PRIVATE
       VD_COMPANION_STANDIN="$<TARGET_FILE:gnome_shell_companion_standin>")
+    # A Qt 6 Widgets application's cursors (line edit, link, splitter) as Qt loads them.
+    add_executable(qt_widgets ${CMAKE_SOURCE_DIR}/tests/fixtures/qt_widgets.cpp)
+    target_link_libraries(qt_widgets PRIVATE Qt6::Widgets)
+    set_target_properties(qt_widgets PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+    vd_warnings(qt_widgets)
+    add_dependencies(test_e2e qt_widgets)
+    target_compile_definitions(test_e2e PRIVATE VD_QT_WIDGETS="$<TARGET_FILE:qt_widgets>")
     gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
   endif()

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -146,9 +147,15 @@ TEST_F(ProgramHostileBusTest, MenuMemoryAndTerminationHoldAgainstHostileServices
             auto program = launchUntilBadged(false);
             EXPECT_TRUE(waitForOutput("Input sources from KDE", *program)) << program->output();
             TrayMenuDriver menu(*onlooker, *user);
-            const auto opened = menu.openAndClose(kSwitchTimeoutMs);
-            EXPECT_TRUE(opened) << c.name;
-            figures.menuMs = opened.value_or(1e9);
+            std::vector<double> opens;
+            for (int i = 0; i < 3; ++i) {
+                const auto opened = menu.openAndClose(kSwitchTimeoutMs);
+                EXPECT_TRUE(opened) << c.name;
+                opens.push_back(opened.value_or(1e9));
+                ::poll(nullptr, 0, 300);
+            }
+            std::sort(opens.begin(), opens.end());
+            figures.menuMs = opens[opens.size() / 2];
             ::poll(nullptr, 0, 1000);
             figures.residentMb = residentMb(*program);
             EXPECT_LT(logLines(first).size(), 200u) << c.name << ": the log grows with the flood";
@@ -160,9 +167,10 @@ TEST_F(ProgramHostileBusTest, MenuMemoryAndTerminationHoldAgainstHostileServices
             figures = run(c);
         }
         record(c.name, figures);
-        // Generous bounds beside the normal run: the faults they catch took seconds and hundreds
-        // of megabytes.
-        EXPECT_LT(figures.menuMs, reference.menuMs * 3 + 500)
+        // Generous bounds beside the normal run: the faults they catch took seconds (a menu that
+        // never opened, or 1.5-2 s every time) and hundreds of megabytes. The menu's bound leaves
+        // room for a sanitizer build sharing two cores with a flood (about 0.6 s seen there).
+        EXPECT_LT(figures.menuMs, reference.menuMs * 3 + 1000)
             << c.name << ": " << figuresText(figures) << "; normal: " << figuresText(reference);
         EXPECT_LT(figures.residentMb, reference.residentMb * 1.5 + 20)
             << c.name << ": " << figuresText(figures) << "; normal: " << figuresText(reference);

@@ -340,7 +340,12 @@ class X11WindowServerTest : public test::XvfbTest {
         host.now = clock.function();
         host.notice = [this](const std::string& line) { notices.push_back(line); };
         host.after = [this](double delay, std::function<void()> work) {
-            delayed.emplace_back(delay, std::move(work));
+            // Work for the next turn of the main loop (the look for a client's held cursor after
+            // installing) is kept apart from what waits.
+            if (delay > 0)
+                delayed.emplace_back(delay, std::move(work));
+            else
+                soon.push_back(std::move(work));
         };
         windowServer.reset();
         windowServer = std::make_unique<X11WindowServer>(*display, std::move(host));
@@ -355,6 +360,7 @@ class X11WindowServerTest : public test::XvfbTest {
     test::ManualClock clock;
     std::vector<std::string> notices;
     std::vector<std::pair<double, std::function<void()>>> delayed;
+    std::vector<std::function<void()>> soon;
     std::unique_ptr<X11Display> display;
     std::unique_ptr<X11Display> onlooker;
     std::unique_ptr<X11WindowServer> windowServer;
@@ -482,11 +488,10 @@ TEST_F(X11WindowServerTest, InstalledCursorsOutliveTheirClientAndTheNextResetPut
     windowServer = std::make_unique<X11WindowServer>(*display);
     connection = windowServer->mainConnectionID();
     ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    // The root window has what it had before the client gave it a cursor.
     const auto restored = seen();
     EXPECT_FALSE(restored.samePicture(stale));
-    if (const auto theme = themePicture("left_ptr")) {
-        EXPECT_TRUE(restored.samePicture(*theme));
-    }
+    EXPECT_TRUE(restored.samePicture(desktop));
 }
 
 TEST_F(X11WindowServerTest, CopiesGiveTheRegisteredFramesElseTheThemesOwn) {
