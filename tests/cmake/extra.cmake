@@ -142,7 +142,7 @@ if(TARGET VavedozaveDavi AND TARGET qt_window AND VD_WAYLAND_CLIENT_FOUND AND VD
   # (the generated protocol code is left to its own warnings)
   add_test(NAME kwin_script
     COMMAND ${VD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/kde/kwin_script_test.py
-      --qt-window $<TARGET_FILE:qt_window> --script ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma5
+      --qt-window $<TARGET_FILE:qt_window> --script ${CMAKE_SOURCE_DIR}/desktop/kwin-script
       --program $<TARGET_FILE:VavedozaveDavi> --fake-input $<TARGET_FILE:kwin_fake_input>)
   set_tests_properties(kwin_script PROPERTIES LABELS kde RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()

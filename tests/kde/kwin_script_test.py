@@ -7,7 +7,7 @@ badge, the current layout's, beside the pointer over the desktop and each window
 the badge is reaches the window below; kill -9 of the program takes the badge away within a
 second.
 
-    kwin_script_test.py --script desktop/kwin-script/plasma5 --program build/VavedozaveDavi \\
+    kwin_script_test.py --script desktop/kwin-script --program build/VavedozaveDavi \\
         --qt-window build/fixtures/qt_window --fake-input build/fixtures/kwin_fake_input
 
 Exits 77 (skipped) where kwin_wayland is not installed. VD_KEEP_KWIN_SESSION=1 keeps the

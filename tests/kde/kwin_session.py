@@ -59,7 +59,8 @@ class Picture(gnome_session.Picture):
 class KwinSession:
     def __init__(self, layouts=('us',), scripts=(), size=(1024, 768), fake_input=None):
         self.layouts = list(layouts)
-        self.scripts = list(scripts)  # (id, folder): installed for the user and turned on
+        # (id, folder): installed for the user (by the folder's install-for-user.sh) and turned on
+        self.scripts = list(scripts)
         self.size = size
         self.fake_input_path = fake_input
         self.root = None
@@ -127,7 +128,10 @@ class KwinSession:
                    % (','.join(self.layouts), ','.join('' for _ in self.layouts)))
         self.write(os.path.join(config, 'kcminputrc'), '[Mouse]\ncursorTheme=breeze_cursors\ncursorSize=24\n')
         for script_id, folder in self.scripts:
-            shutil.copytree(folder, os.path.join(home, '.local/share/kwin/scripts', script_id))
+            subprocess.run([os.path.join(folder, 'install-for-user.sh')], env=env, check=True,
+                           stdout=subprocess.DEVNULL)
+            if not os.path.exists(os.path.join(home, '.local/share/kwin/scripts', script_id, 'metadata.json')):
+                raise SessionError('%s/install-for-user.sh installed no %s' % (folder, script_id))
 
         self.display_file = os.path.join(self.root, 'xwayland-env')
         self.log_path = os.path.join(self.root, 'kwin.log')
