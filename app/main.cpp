@@ -5,6 +5,7 @@
 #include "app/process_entry.h"
 #include "platform/desktop/gnome_shell_window_server.h"
 #include "platform/desktop/gnome_wayland_session.h"
+#include "platform/desktop/kwin_window_server.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_process.h"
 #include "platform/posix/event_loop.h"
@@ -133,32 +134,55 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
         if (currentDesktopName)
             currentDesktop = &currentDesktopText;
         // GNOME's Wayland session: the shell's companion draws the pointer, the X server's named
-        // cursors reach only Xwayland windows and are left alone (one badge everywhere).
+        // cursors reach only Xwayland windows and are left alone (one badge everywhere). KDE
+        // Plasma's Wayland session likewise through the program's KWin script, where it is
+        // installed; without it the X11 badge over Xwayland windows is all there is.
         const bool isGnomeWayland = vd::isGnomeWaylandSession(sessionType, currentDesktop);
+        const bool isKdeWayland = vd::isKdeWaylandSession(sessionType, currentDesktop);
+        const auto variable = [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        };
+        const auto dataHome = variable("XDG_DATA_HOME");
+        const auto home = variable("HOME");
+        const auto dataDirs = variable("XDG_DATA_DIRS");
+        const bool hasKwinScript = isKdeWayland && vd::isKwinScriptInstalled(dataHome ? &*dataHome : nullptr,
+                                                                             home ? &*home : nullptr,
+                                                                             dataDirs ? &*dataDirs : nullptr);
         auto desktop = vd::makeLinuxPlatform(
             std::move(arguments), problem,
-            [isGnomeWayland](vd::X11Display& display, vd::GnomeShellCompanion& companion)
-                -> std::unique_ptr<vd::cgs::WindowServerBackend> {
+            [isGnomeWayland, isKdeWayland, hasKwinScript](
+                vd::X11Display& display,
+                vd::GnomeShellCompanion& companion) -> std::unique_ptr<vd::cgs::WindowServerBackend> {
                 const auto after = [](double delay, std::function<void()> work) {
                     vd::Platform::current().scheduler().scheduleOnce(delay, std::move(work));
                 };
+                vd::CompanionWindowServer::Host companionHost;
+                // The program's log, and standard error as the host's other lines.
+                companionHost.notice = [](const std::string& line) {
+                    vd::AppLog::info(line);
+                    std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
+                };
+                companionHost.tellUser = [](const std::string& heading, const std::string& text) {
+                    vd::Platform::current().scheduler().scheduleOnce(0, [heading, text] {
+                        vd::Platform::current().alerts().showMessage(
+                            {heading, text, vd::AlertStyle::Warning});
+                    });
+                };
                 if (isGnomeWayland) {
-                    vd::GnomeShellWindowServer::Host host;
-                    // The program's log, and standard error as the host's other lines.
-                    host.notice = [](const std::string& line) {
-                        vd::AppLog::info(line);
-                        std::fprintf(stderr, "VavedozaveDavi: %s\n", line.c_str());
-                    };
-                    host.tellUser = [](const std::string& heading, const std::string& text) {
-                        vd::Platform::current().scheduler().scheduleOnce(0, [heading, text] {
-                            vd::Platform::current().alerts().showMessage(
-                                {heading, text, vd::AlertStyle::Warning});
-                        });
-                    };
                     const auto settings =
                         vd::gnomeCursorSettings(vd::x11cursors::readDesktopCursorSettings(display.handle()));
                     return std::make_unique<vd::GnomeShellWindowServer>(companion, display, settings,
-                                                                        std::move(host));
+                                                                        std::move(companionHost));
+                }
+                if (hasKwinScript)
+                    return std::make_unique<vd::KwinWindowServer>(
+                        companion, display, vd::x11cursors::readDesktopCursorSettings(display.handle()), true,
+                        std::move(companionHost));
+                if (isKdeWayland) {
+                    companionHost.notice(vd::KwinWindowServer::missingLine(false));
+                    companionHost.tellUser("The pointer's badge needs the KWin script",
+                                           vd::KwinWindowServer::missingMessage(false));
                 }
                 vd::X11WindowServer::Host host;
                 host.now = [] { return vd::Platform::current().scheduler().now(); };

@@ -86,6 +86,16 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/desktop/gnome-shell/companion.js
   DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com)
 
+# The KWin script, for every user of the machine (the entry for Plasma 5.27's script API by
+# default; VD_KWIN_SCRIPT_API=6 for Plasma 6), turned on in System Settings > Window Management >
+# KWin Scripts. desktop/kwin-script/install-for-user.sh installs and turns it on for one user.
+set(VD_KWIN_SCRIPT_API 5 CACHE STRING "The KWin script API the package's script entry is for (5 or 6)")
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${VD_KWIN_SCRIPT_API}/metadata.json
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kwin/scripts/vavedozavedavi)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${VD_KWIN_SCRIPT_API}/contents/ui/main.qml
+  ${CMAKE_SOURCE_DIR}/desktop/kwin-script/Badge.qml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kwin/scripts/vavedozavedavi/contents/ui)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vavedozavedavi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

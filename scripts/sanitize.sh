@@ -58,5 +58,6 @@ cd "$build"
 # The GNOME Shell session test (label "gnome") belongs to the plain run too: it starts a whole
 # headless desktop, none of which is instrumented, and the program's side of it (the companion's
 # backend and input sources) runs under the sanitizers in the stand-in companion's end-to-end
-# tests.
-ctest --output-on-failure -j "$(nproc)" -LE 'package|gnome' "$@"
+# tests. The KWin session test (label "kde") likewise: a whole headless KWin, none of it
+# instrumented.
+ctest --output-on-failure -j "$(nproc)" -LE 'package|gnome|kde' "$@"

@@ -18,6 +18,8 @@ packages=(
   clang libclang-rt-14-dev
   # the GNOME Shell companion's test: a headless shell with Xwayland, GTK 3 and Qt 6 Wayland windows
   gnome-shell xwayland qt6-wayland python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
+  # the KWin script's test: a headless KWin Wayland session, its fake-input protocol for the pointer
+  kwin-wayland qml-module-qtquick-window2 qml-module-qtquick2 libwayland-dev plasma-wayland-protocols
   dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 

@@ -5,3 +5,8 @@ if(TARGET vd_linux)
   target_link_libraries(vd_linux PUBLIC Qt6::DBus)
   set_target_properties(vd_linux PROPERTIES AUTOMOC ON)
 endif()
+# The KWin script's badge picture is handed over as a PNG.
+if(TARGET vd_linux)
+  find_package(Qt6 REQUIRED COMPONENTS Gui)
+  target_link_libraries(vd_linux PRIVATE Qt6::Gui)
+endif()

@@ -87,6 +87,7 @@ GnomeShellCompanion::GnomeShellCompanion(QDBusConnection bus, Notice notice)
             probe();
         else
             setPresent(false);
+        tell(&Listener::programNameChanged);
     });
     const QString shell = text(companion::kShellBusName);
     const QString path = text(companion::kObjectPath);

@@ -46,6 +46,8 @@ class GnomeShellCompanion final : public QObject {
         virtual void spriteSeen(const companion::Sprite&) {}
         virtual void inputSourceChanged() {}
         virtual void inputSourcesChanged() {}
+        // The program took its well-known name or lost it (ownsProgramName()).
+        virtual void programNameChanged() {}
     };
     using Notice = std::function<void(const std::string& line)>;
     using Done = std::function<void(const QDBusMessage& reply)>;
@@ -68,6 +70,8 @@ class GnomeShellCompanion final : public QObject {
     // Whether the shell's name has an owner (the companion may still be missing or disabled).
     bool hasShell() const { return hasShell_; }
     bool ownsProgramName() const;
+    // The session bus the program's name is owned on (not connected where there is none).
+    const QDBusConnection& bus() const { return bus_; }
     // The shell's sources and the current one, as last read.
     const std::vector<companion::ShellInputSource>& sources() const { return sources_; }
     const std::string& currentSourceId() const { return currentSourceId_; }

@@ -1,13 +1,10 @@
 #pragma once
 // The window server's cursor machinery on GNOME's Wayland session, where no client can change
-// another's pointer: the backend of the window-server library (platform/cgs/window_server_backend.h)
-// over the GNOME Shell companion (gnome_shell_companion.h), which draws the pointer inside the
-// shell. It keeps what the engine registers and shows the companion the decorated copy of each
+// another's pointer: the backend of the window-server library over the GNOME Shell companion
+// (gnome_shell_companion.h), which draws the pointer inside the shell. It keeps what the engine
+// registers (companion_window_server.h) and shows the companion the decorated copy of each
 // sprite the shell shows:
-//   - registering under an identifier keeps the frames; the frames a copy handed out as the
-//     theme's own (a baseline) take the registration away again, as on X11;
-//   - the decorated registrations together are one badge, named by a key made from their content
-//     ("b" and 16 hex digits); after the engine's calls of one turn of the main loop, the
+//   - after the engine's calls of one turn of the main loop, the
 //     companion is told that badge (ShowBadge), with the decorated copy of every sprite it has
 //     sent (SetDecoration) sent first; no decorated registration shows the real pointer
 //     (ShowBadge("")). A sprite is matched to the X name whose picture in the desktop's theme, at
@@ -17,18 +14,14 @@
 //   - badges shown before stay known (a few): each is tied to the shell's source that was current
 //     when it was shown, and the decorations of those badges are sent for every sprite with
 //     SetSourceBadges, so the companion changes badge in the frame the shell switches source;
-//   - copies give the registration, else the theme's own cursor for the identifier's main X name
-//     (the desktop's theme at its size, read from the theme's files); the cursor "on screen" (its
-//     pixels and seed) is the one made current, as the companion draws it;
 //   - Attach when the companion appears; Detach with a bounded wait when this object goes.
 // Where the companion is missing or disabled, the program says once what to run and keeps
 // running; it picks the companion up when it appears. It never switches the desktop's theme.
 //
-// Constructing one installs it as the library's backend; the destructor uninstalls it. Main
-// thread only.
+// Main thread only.
 
-#include "platform/cgs/window_server_backend.h"
 #include "platform/desktop/companion_sprite_shapes.h"
+#include "platform/desktop/companion_window_server.h"
 #include "platform/desktop/gnome_shell_companion.h"
 #include "platform/x11/x11_cursor_theme.h"
 
@@ -46,14 +39,8 @@ namespace vd {
 
 class X11Display;
 
-class GnomeShellWindowServer final : public cgs::WindowServerBackend, private GnomeShellCompanion::Listener {
+class GnomeShellWindowServer final : public CompanionWindowServer, private GnomeShellCompanion::Listener {
   public:
-    struct Host {
-        // One line for the program's log; standard error when empty.
-        std::function<void(const std::string&)> notice;
-        // Shows the user one plain message (heading, explanation).
-        std::function<void(const std::string&, const std::string&)> tellUser;
-    };
     // How long the companion may take to answer at start before the user is told it is missing.
     static constexpr double kMissingGrace = 6.0;
     // Badges kept besides the one shown.
@@ -70,41 +57,6 @@ class GnomeShellWindowServer final : public cgs::WindowServerBackend, private Gn
 
     bool isAttached() const { return isAttached_; }
 
-    // --- WindowServerBackend ---------------------------------------------------------------
-    cgs::ConnectionID mainConnectionID() override;
-    cgs::Status registerCursorWithImages(cgs::ConnectionID connection, const std::string& name,
-                                         bool setGlobally, bool instantly, const cgs::CursorFrames& frames,
-                                         std::int32_t& seed) override;
-    cgs::Status registerCursorWithImage(cgs::ConnectionID connection, const std::string& name,
-                                        bool setGlobally, bool instantly, const Image& image, Size size,
-                                        Point hotSpot, std::int32_t& seed) override;
-    cgs::Status copyRegisteredCursorImages(cgs::ConnectionID connection, const std::string& name,
-                                           cgs::CursorCopy& copy) override;
-    cgs::Status setRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
-                                    std::int32_t& seed) override;
-    std::optional<Image> createRegisteredCursorImage(cgs::ConnectionID connection, const std::string& name,
-                                                     Point& hotSpot) override;
-    std::optional<std::string> cursorNameForSystemCursor(std::int32_t cursorID) override;
-    void setDockCursorOverride(cgs::ConnectionID connection, bool enabled) override;
-    cgs::Status setSystemDefinedCursor(cgs::ConnectionID connection, std::int32_t cursorID) override;
-    void setSystemDefinedCursorWithSeed(cgs::ConnectionID connection, std::int32_t cursorID,
-                                        std::int32_t& seed) override;
-    cgs::Status showCursor(cgs::ConnectionID connection) override;
-    cgs::Status hideCursor(cgs::ConnectionID connection) override;
-    cgs::Status cursorScale(cgs::ConnectionID connection, float& scale) override;
-    cgs::Status setCursorScale(cgs::ConnectionID connection, float scale) override;
-    cgs::Status unregisterAllCursors(cgs::ConnectionID connection) override;
-    cgs::Status setCoreCursor(cgs::ConnectionID connection, std::int32_t cursorID) override;
-    cgs::Status setCoreCursorAndReturnSeed(cgs::ConnectionID connection, std::int32_t cursorID,
-                                           std::int32_t& seed) override;
-    cgs::Status copyCoreCursorImages(cgs::ConnectionID connection, std::int32_t cursorID,
-                                     cgs::CursorCopy& copy) override;
-    cgs::Status removeRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
-                                       bool flag) override;
-    cgs::Status globalCursorDataSize(cgs::ConnectionID connection, std::int32_t& byteCount) override;
-    cgs::Status globalCursorData(cgs::ConnectionID connection, cgs::GlobalCursorData& data) override;
-    std::int32_t currentCursorSeed() override;
-
   private:
     // One badge: the decorated registrations and which identifier each X name shows.
     struct Badge {
@@ -116,48 +68,29 @@ class GnomeShellWindowServer final : public cgs::WindowServerBackend, private Gn
         std::optional<std::string> name; // the X name it shows
     };
 
+    static constexpr cgs::ConnectionID kConnection = 0x4753;
+
+    void registrationsChanged() override;
     // --- GnomeShellCompanion::Listener ---
     void companionAppeared() override;
     void companionGone() override;
     void spriteSeen(const companion::Sprite& sprite) override;
 
-    cgs::Status check(cgs::ConnectionID connection) const;
-    cgs::Status registerFrames(const std::string& identifier, cgs::CursorFrames frames, std::int32_t& seed);
-    std::optional<cgs::CursorFrames> themeFramesForName(const std::string& name);
-    std::optional<cgs::CursorFrames> framesFor(const std::string& identifier);
-    bool isThemeOwn(const std::string& mainName, const cgs::CursorFrames& frames);
-    cgs::Status show(const std::string& identifier);
-    void changed();
     // After the engine's calls of this turn: the companion hears of the badge now registered.
     void scheduleSync();
     void sync();
-    std::string badgeKey() const;
     // The decoration of `sprite` under `badge`; an empty picture leaves it plain.
     companion::Picture decoration(const SeenSprite& sprite, const Badge& badge);
     void sendDecoration(const SeenSprite& sprite, const std::string& key, const Badge& badge);
     void sendSourceBadges();
-    void sayOnce(const std::string& key, const std::string& line);
     void sayMissing();
-    // Runs `work` on the main loop after `delay` seconds, unless this object went first.
-    void later(double delay, std::function<void()> work);
 
     GnomeShellCompanion& companion_;
-    Host host_;
-    x11cursors::X11CursorTheme theme_;
     companion::SpriteShapes shapes_;
-    cgs::ConnectionID connection_ = 0x4753;
-    float scale_ = 1.0f;
-    bool dockCursorOverride_ = false;
-    std::int32_t seed_ = 1;
-    std::string current_ = "com.apple.coregraphics.Arrow";
-    std::map<std::string, cgs::CursorFrames> registrations_; // by identifier, decorated only
-    std::map<std::string, std::uint64_t> registrationKeys_;  // content hash per identifier
-    std::map<std::string, std::string> nameOwners_;          // X name -> identifier
-    std::map<std::string, cgs::CursorFrames> themeCopies_;   // by X name: what copies handed out
-    std::map<std::string, Badge> badges_;                    // shown before, by key
-    std::deque<std::string> badgeOrder_;                     // most recently shown first
-    std::map<std::string, std::string> sourceBadges_;        // shell source id -> badge key
-    std::string shownBadge_;                                 // as last told the companion
+    std::map<std::string, Badge> badges_;             // shown before, by key
+    std::deque<std::string> badgeOrder_;              // most recently shown first
+    std::map<std::string, std::string> sourceBadges_; // shell source id -> badge key
+    std::string shownBadge_;                          // as last told the companion
     bool isAttached_ = false;
     bool isAttaching_ = false; // Attach sent, its answer not read yet
     bool isSyncPending_ = false;
@@ -165,10 +98,7 @@ class GnomeShellWindowServer final : public cgs::WindowServerBackend, private Gn
     std::map<std::string, SeenSprite> sprites_; // by key, since Attach
     std::deque<std::string> spriteOrder_;
     std::set<std::pair<std::string, std::string>> sent_; // (sprite key, badge key) since Attach
-    std::set<std::string> saidOnce_;
     bool hasSaidMissing_ = false;
-    cgs::WindowServerBackend* previousBackend_ = nullptr;
-    std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
 };
 
 } // namespace vd

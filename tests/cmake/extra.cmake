@@ -123,6 +123,37 @@ if(TARGET VavedozaveDavi)
     SKIP_RETURN_CODE 77)
 endif()
 
+# The KWin script on a headless KWin Wayland session (Plasma 5.27) that the test starts on a
+# private session bus, with the program itself, a GTK 3, a Qt 6 Wayland and an X11 window; KWin's
+# fake input moves and clicks the pointer. It skips (77) only where kwin_wayland is not
+# installed. Run alone: it starts a desktop.
+find_package(PkgConfig QUIET)
+pkg_check_modules(VD_WAYLAND_CLIENT QUIET IMPORTED_TARGET wayland-client)
+find_program(VD_WAYLAND_SCANNER wayland-scanner)
+find_file(VD_FAKE_INPUT_XML fake-input.xml PATHS /usr/share/plasma-wayland-protocols NO_DEFAULT_PATH)
+if(TARGET VavedozaveDavi AND TARGET qt_window AND VD_WAYLAND_CLIENT_FOUND AND VD_WAYLAND_SCANNER
+   AND VD_FAKE_INPUT_XML)
+  set(vd_fake_input_dir ${CMAKE_BINARY_DIR}/fixtures/fake-input)
+  add_custom_command(OUTPUT ${vd_fake_input_dir}/fake-input-client-protocol.h ${vd_fake_input_dir}/fake-input-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${vd_fake_input_dir}
+    COMMAND ${VD_WAYLAND_SCANNER} client-header ${VD_FAKE_INPUT_XML} ${vd_fake_input_dir}/fake-input-client-protocol.h
+    COMMAND ${VD_WAYLAND_SCANNER} private-code ${VD_FAKE_INPUT_XML} ${vd_fake_input_dir}/fake-input-protocol.c
+    DEPENDS ${VD_FAKE_INPUT_XML})
+  add_executable(kwin_fake_input ${CMAKE_SOURCE_DIR}/tests/fixtures/kwin_fake_input.cpp
+    ${vd_fake_input_dir}/fake-input-protocol.c)
+  target_include_directories(kwin_fake_input PRIVATE ${vd_fake_input_dir})
+  target_link_libraries(kwin_fake_input PRIVATE PkgConfig::VD_WAYLAND_CLIENT)
+  set_target_properties(kwin_fake_input PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/fixtures/kwin_fake_input.cpp PROPERTIES
+    COMPILE_OPTIONS "-Wall;-Wextra;-Wpedantic;$<$<BOOL:${VD_WERROR}>:-Werror>")
+  # (the generated protocol code is left to its own warnings)
+  add_test(NAME kwin_script
+    COMMAND ${VD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/kde/kwin_script_test.py
+      --qt-window $<TARGET_FILE:qt_window> --script ${CMAKE_SOURCE_DIR}/desktop/kwin-script
+      --program $<TARGET_FILE:VavedozaveDavi> --fake-input $<TARGET_FILE:kwin_fake_input>)
+  set_tests_properties(kwin_script PROPERTIES LABELS kde RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+endif()
+
 # The translation catalogues against the sources, the desktop entry and the metainfo; and the
 # catalogues as the program loads them (built by lrelease) in the platform tests.
 if(TARGET VavedozaveDavi_lrelease)

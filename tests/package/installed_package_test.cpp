@@ -113,7 +113,10 @@ TEST(InstalledPackage, HoldsTheFilesAndPassesTheValidators) {
           share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/metadata.json",
           share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/extension.js",
           share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/__init__.js",
-          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/companion.js"})
+          share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/companion.js",
+          share / "kwin/scripts/vavedozavedavi/metadata.json",
+          share / "kwin/scripts/vavedozavedavi/contents/ui/main.qml",
+          share / "kwin/scripts/vavedozavedavi/contents/ui/Badge.qml"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         EXPECT_TRUE(
