@@ -83,7 +83,8 @@ if(TARGET vd_linux)
     set_target_properties(qt_widgets PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
     vd_warnings(qt_widgets)
     add_dependencies(test_e2e qt_widgets)
-    target_compile_definitions(test_e2e PRIVATE VD_QT_WIDGETS="$<TARGET_FILE:qt_widgets>")
+    target_compile_definitions(test_e2e PRIVATE VD_QT_WIDGETS="$<TARGET_FILE:qt_widgets>"
+      VD_GTK3_WIDGETS="${CMAKE_SOURCE_DIR}/tests/fixtures/gtk3_widgets.py")
     gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL TRUE)
   endif()

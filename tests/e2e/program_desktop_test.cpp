@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace vd::test {
 namespace {
@@ -22,9 +23,10 @@ constexpr const char* kTheme = "Adwaita";
 constexpr int kThemeSize = 24;
 
 // All frames of the theme's cursor `name` at the desktop's size; empty when it has none.
-std::vector<CursorPicture> themeFrames(const std::string& name, const char* theme = kTheme) {
+std::vector<CursorPicture> themeFrames(const std::string& name, const char* theme = kTheme,
+                                       int size = kThemeSize) {
     std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> images(
-        XcursorLibraryLoadImages(name.c_str(), theme, kThemeSize), XcursorImagesDestroy);
+        XcursorLibraryLoadImages(name.c_str(), theme, size), XcursorImagesDestroy);
     std::vector<CursorPicture> frames;
     for (int i = 0; images && i < images->nimage; ++i) {
         const XcursorImage& image = *images->images[i];
@@ -60,18 +62,23 @@ class ProgramDesktopTest : public ProgramOnScreenTest {
         if (themeFrames("left_ptr").empty())
             GTEST_SKIP() << "the " << kTheme
                          << " cursor theme is not installed (scripts/setup.sh installs it)";
-        const std::string resources = "Xcursor.theme:\t" + std::string(kTheme) + "\nXcursor.size:\t" +
-                                      std::to_string(kThemeSize) + "\n";
-        XChangeProperty(onlooker->handle(), onlooker->rootWindow(),
-                        XInternAtom(onlooker->handle(), "RESOURCE_MANAGER", False), XA_STRING, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
-                        static_cast<int>(resources.size()));
-        XSync(onlooker->handle(), False);
+        setDesktopCursorSize(kThemeSize);
         arrow = themeFrames("left_ptr").front();
         plainArrow = arrow; // the desktop's arrow, the badge's size
 
         // The program itself is started with another theme and size than the desktop's.
         environment = {"XCURSOR_SIZE=48", "XCURSOR_THEME=DMZ-White"};
+    }
+
+    // The desktop's cursor theme and size, as desktops set them: the root window's resources.
+    void setDesktopCursorSize(int size) {
+        const std::string resources =
+            "Xcursor.theme:\t" + std::string(kTheme) + "\nXcursor.size:\t" + std::to_string(size) + "\n";
+        XChangeProperty(onlooker->handle(), onlooker->rootWindow(),
+                        XInternAtom(onlooker->handle(), "RESOURCE_MANAGER", False), XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XSync(onlooker->handle(), False);
     }
 
     void TearDown() override {
@@ -332,6 +339,174 @@ TEST_F(I3DesktopTest, NamedCursorsAreBadgedAndTheWindowManagersUnnamedArrowIsSai
     lookAgain();
     for (const auto& [name, cell] : named.cells)
         EXPECT_TRUE(at(cell).samePicture(namesBefore[name])) << name << " after SIGTERM";
+}
+
+// Real GTK 3 and Qt 6 applications under openbox. GTK gives its windows their cursors as device
+// cursors, which hold a cursor itself; openbox holds the root window's that way too. Started
+// with the pointer over a GTK entry: that entry, the desktop and everything Qt shows wear the
+// badge without a switch; a switch reaches the GTK window under the pointer; a GTK window opened
+// afterwards wears it on each new cursor it shows; SIGTERM with the pointer over a GTK window
+// gives every cursor back.
+class ToolkitsOnOpenboxTest : public ProgramDesktopTest {
+  protected:
+    // Starts a widgets fixture (`command` with `arguments`) and reads where its widgets are.
+    std::map<std::string, std::pair<int, int>> startWidgets(const std::string& folder,
+                                                            const std::string& command,
+                                                            const std::vector<std::string>& arguments) {
+        auto widgets = std::make_unique<ProgramProcess>();
+        EXPECT_TRUE(
+            widgets->start(command, server().displayName(), home / folder, {"NO_AT_BRIDGE=1"}, arguments));
+        std::map<std::string, std::pair<int, int>> places;
+        bool ready = false;
+        for (int waited = 0; waited < kSwitchTimeoutMs && !ready && widgets->isRunning(); waited += 20) {
+            ready = widgets->output().find("ready") != std::string::npos;
+            ::poll(nullptr, 0, 20); // the fixture starts on its own; there is nothing to wait on
+        }
+        std::istringstream lines(widgets->output());
+        for (std::string name; lines >> name && name != "ready";) {
+            int x = 0;
+            int y = 0;
+            lines >> x >> y;
+            places[name] = {x, y};
+        }
+        EXPECT_TRUE(ready && !places.empty()) << command << " did not show its widgets:\n"
+                                              << widgets->output();
+        helpers.push_back(std::move(widgets));
+        return places;
+    }
+
+    // The cursor at `point` once the client under it has given its own (it does so when the
+    // pointer enters).
+    CursorPicture settledAt(std::pair<int, int> point) {
+        pointAt(point.first, point.second);
+        return waitUntilSettled(300, 5000);
+    }
+
+    // Waits until the pointer at `point` shows a badged cursor other than `plain` and `other`.
+    std::string badgedAt(std::pair<int, int> point, const CursorPicture& plain,
+                         const CursorPicture& other = {}) {
+        pointAt(point.first, point.second);
+        CursorPicture last;
+        const bool held =
+            waitForScreen([&](const CursorPicture& p) { return isBadged(p, plain) && !p.samePicture(other); },
+                          kSwitchTimeoutMs, &last);
+        return held ? std::string() : describe(last);
+    }
+};
+
+TEST_F(ToolkitsOnOpenboxTest, GtkAndQtCursorsWearTheBadgeFromTheLaunchThroughEverySwitchAndAreGivenBack) {
+    if (!startHelper("openbox", {}))
+        GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+    if (!std::filesystem::exists("/usr/lib/python3/dist-packages/gi"))
+        GTEST_SKIP() << "GTK 3's Python bindings are not installed (scripts/setup.sh installs them)";
+    ASSERT_TRUE(waitForWindowManager());
+    const auto gtk = startWidgets("gtk", "/usr/bin/python3", {VD_GTK3_WIDGETS});
+    const auto qt = startWidgets("qt", VD_QT_WIDGETS, {});
+    ASSERT_TRUE(gtk.count("entry") && gtk.count("link") && qt.count("line-edit") && qt.count("link") &&
+                qt.count("splitter"));
+    const std::pair<int, int> desktop{1000, 740};
+    pointAt(desktop.first, desktop.second);
+    desktopBefore = look();
+    std::map<std::string, CursorPicture> before;
+    for (const auto& [name, place] : gtk)
+        before["gtk " + name] = settledAt(place);
+    for (const auto& [name, place] : qt)
+        before["qt " + name] = settledAt(place);
+
+    // Launched with the pointer resting over the GTK entry.
+    pointAt(gtk.at("entry").first, gtk.at("entry").second);
+    auto program = launch();
+    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+        << program->output();
+    CursorPicture last;
+    EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return isBadged(p, before["gtk entry"]); },
+                              kSwitchTimeoutMs, &last))
+        << "the GTK entry under the pointer at the launch shows " << describe(last);
+    EXPECT_EQ(badgedAt(desktop, desktopBefore), "") << "openbox's desktop after the launch";
+    for (const auto& [name, place] : qt)
+        EXPECT_EQ(badgedAt(place, before["qt " + name]), "") << "Qt's " << name;
+
+    // A switch while the pointer rests over the GTK link.
+    ASSERT_EQ(badgedAt(gtk.at("link"), before["gtk link"]), "");
+    const auto english = look();
+    ASSERT_TRUE(user->lockKeyboardGroup(1));
+    user->sync();
+    EXPECT_TRUE(waitForScreen(
+        [&](const CursorPicture& p) { return isBadged(p, before["gtk link"]) && !p.samePicture(english); },
+        kSwitchTimeoutMs, &last))
+        << "the GTK link under the pointer after the switch shows " << describe(last);
+
+    // A GTK window opened now: each cursor it shows, the first time.
+    const auto later = startWidgets("gtk-later", "/usr/bin/python3", {VD_GTK3_WIDGETS});
+    for (const char* name : {"entry", "link"})
+        EXPECT_EQ(badgedAt(later.at(name), before[std::string("gtk ") + name]), "")
+            << "the new GTK window's " << name;
+
+    // SIGTERM with the pointer over the GTK entry: everything is the theme's own again.
+    pointAt(gtk.at("entry").first, gtk.at("entry").second);
+    ASSERT_TRUE(program->signal(SIGTERM));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout)) << program->output();
+    lookAgain();
+    EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return p.samePicture(before["gtk entry"]); },
+                              kSwitchTimeoutMs, &last))
+        << "the GTK entry under the pointer after SIGTERM shows " << describe(last) << " instead of "
+        << describe(before["gtk entry"]);
+    pointAt(desktop.first, desktop.second);
+    EXPECT_TRUE(look().samePicture(desktopBefore)) << "the desktop after SIGTERM shows " << describe(look());
+    for (const auto& [name, place] : qt) {
+        const auto after = settledAt(place);
+        EXPECT_TRUE(after.samePicture(before["qt " + name]))
+            << "Qt's " << name << " after SIGTERM shows " << describe(after) << " instead of "
+            << describe(before["qt " + name]);
+    }
+    EXPECT_TRUE(settledAt(gtk.at("link")).samePicture(before["gtk link"])) << "the GTK link after SIGTERM";
+}
+
+// The desktop's cursor size changing while the program runs: a burst of changes ends with the
+// badge drawn at the last size, and SIGTERM a moment after a change ends with the theme's own
+// cursor at the new size in a client's window that showed the badge.
+class CursorSizeChangeTest : public ProgramDesktopTest {};
+
+TEST_F(CursorSizeChangeTest, ABurstEndsAtTheLastSizeAndSigtermJustAfterAChangeLeavesTheThemesOwnAtIt) {
+    Client client = openNamedWindows(20);
+    const auto cell = client.cells.at("left_ptr");
+    auto program = launchUntilBadged();
+
+    for (int i = 0; i < 40; ++i) {
+        setDesktopCursorSize(i % 2 == 0 ? 32 : 48);
+        ::poll(nullptr, 0, 50); // changes 50 ms apart, as a settings dialog's slider makes them
+    }
+    const auto atLastSize = themeFrames("left_ptr", kTheme, 48);
+    ASSERT_FALSE(atLastSize.empty());
+    pointAt(cell.first, cell.second);
+    CursorPicture last;
+    EXPECT_TRUE(waitForScreen(
+        [&](const CursorPicture& p) {
+            return isBadged(p, atLastSize.front()) && p.height > atLastSize.front().height;
+        },
+        kSwitchTimeoutMs, &last))
+        << "after the burst the arrow shows " << describe(last);
+    ASSERT_TRUE(program->signal(SIGTERM));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout));
+
+    int size = 48;
+    for (const int delayMs : {20, 40, 60, 80, 100}) {
+        lookAgain();
+        program = launchUntilBadged();
+        size = size == 48 ? 32 : 48;
+        setDesktopCursorSize(size);
+        ::poll(nullptr, 0, delayMs);
+        ASSERT_TRUE(program->signal(SIGTERM));
+        const auto status = program->waitForExit(kExitTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << program->output();
+        lookAgain();
+        const auto own = themeFrames("left_ptr", kTheme, size);
+        ASSERT_FALSE(own.empty());
+        const auto shown = at(cell);
+        EXPECT_TRUE(shown.samePicture(own.front()))
+            << "SIGTERM " << delayMs << " ms after the size became " << size << ": the window shows "
+            << describe(shown) << " instead of the theme's own " << describe(own.front());
+    }
 }
 
 } // namespace
