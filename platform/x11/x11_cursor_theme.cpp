@@ -183,6 +183,7 @@ bool X11CursorTheme::follow(const DesktopCursorSettings& settings) {
         return false;
     settings_ = settings;
     cache_.clear();
+    bySize_.clear();
     measure();
     return true;
 }
@@ -221,6 +222,29 @@ std::shared_ptr<const PixelCursor> X11CursorTheme::pictureIn(const std::string& 
         if (auto cursor = fromXcursor(*images))
             return std::make_shared<const PixelCursor>(std::move(*cursor));
     return nullptr;
+}
+
+const std::map<int, std::shared_ptr<const PixelCursor>>&
+X11CursorTheme::picturesBySize(const std::string& name) {
+    if (const auto it = bySize_.find(name); it != bySize_.end())
+        return it->second;
+    // Xcursor takes a file's nearest size: asking at these finds every size the common themes
+    // hold.
+    static constexpr int kCommonSizes[] = {16, 20, 22, 24, 28, 30, 32, 36, 40,
+                                           48, 56, 60, 64, 72, 80, 96, 128};
+    std::map<int, std::shared_ptr<const PixelCursor>> pictures;
+    const std::string theme = settings_.theme.empty() ? "default" : settings_.theme;
+    for (const int size : kCommonSizes) {
+        const auto images = loadThemeCursorImages(theme, name, size, searchPath(), report_);
+        if (!images || images->nimage < 1 || !images->images[0])
+            continue;
+        const int nominal = static_cast<int>(images->images[0]->size);
+        if (pictures.count(nominal) > 0)
+            continue;
+        if (auto cursor = fromXcursor(*images))
+            pictures.emplace(nominal, std::make_shared<const PixelCursor>(std::move(*cursor)));
+    }
+    return bySize_.emplace(name, std::move(pictures)).first->second;
 }
 
 std::shared_ptr<const PixelCursor> X11CursorTheme::load(const std::string& name) {

@@ -71,6 +71,11 @@ class X11CursorTheme {
     // when it has none.
     std::shared_ptr<const PixelCursor> pictureIn(const std::string& theme, const std::string& name, int size);
 
+    // The pictures the theme's file for `name` holds, by nominal size (the file found as for
+    // exact(name), asked at the sizes themes commonly hold); empty when it has none. Read once
+    // per name until follow().
+    const std::map<int, std::shared_ptr<const PixelCursor>>& picturesBySize(const std::string& name);
+
     // The core cursor font's glyph `shape` (an even number of <X11/cursorfont.h>) with its mask.
     std::optional<PixelCursor> glyph(int shape);
 
@@ -88,6 +93,7 @@ class X11CursorTheme {
     ThemeFileReport report_;
     double pixelsPerPoint_ = 1.0;
     std::map<std::string, std::shared_ptr<const PixelCursor>> cache_; // null: none for that name
+    std::map<std::string, std::map<int, std::shared_ptr<const PixelCursor>>> bySize_;
     std::unique_ptr<void, FontDeleter> cursorFont_;
     bool hasTriedFont_ = false;
 };

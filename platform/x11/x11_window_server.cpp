@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <utility>
 
 namespace vd {
@@ -31,6 +32,8 @@ constexpr std::size_t kRecentPixelsKept = 256;
 constexpr double kReinstallInterval = 1.0; // seconds, per name
 constexpr std::size_t kOurSerialsKept = 256;
 const std::string kArrowName = "left_ptr";
+// The sizes at which clients show names, other than the desktop's (for the keeper and later runs).
+constexpr const char* kClientSizesProperty = "_VAVEDOZAVEDAVI_CLIENT_CURSOR_SIZES";
 
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
@@ -100,6 +103,7 @@ X11WindowServer::X11WindowServer(X11Display& display, Host host)
     connection_ = static_cast<cgs::ConnectionID>(XAllocID(display_.handle()) & 0x7fffffff);
     if (isUsable_) {
         readSerial();
+        readClientSizes();
         detectRootCursor();
         selectRootEvents();
     }
@@ -163,12 +167,13 @@ X11WindowServer::KeyedPixels X11WindowServer::keyed(std::shared_ptr<const PixelC
     return {std::move(pixels), contentKey, firstKey, frameCount};
 }
 
-X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& frames) {
+X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& frames, double sizeFactor) {
+    const float scale = static_cast<float>(scale_ * sizeFactor);
     // The same frames come again and again: under several identifiers (every arrow alias gets
     // the one canonical arrow) and at every switch back to a language: convert them once.
     const auto same = [&](const MadePixels& made) {
-        if (made.scale != scale_ || made.frames.size != frames.size ||
-            made.frames.hotSpot != frames.hotSpot || made.frames.frameCount != frames.frameCount ||
+        if (made.scale != scale || made.frames.size != frames.size || made.frames.hotSpot != frames.hotSpot ||
+            made.frames.frameCount != frames.frameCount ||
             made.frames.frameDuration != frames.frameDuration ||
             made.frames.images.size() != frames.images.size())
             return false;
@@ -189,11 +194,11 @@ X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& 
             return made;
         recentPixels_.pop_front(); // the server let it go: converted again below
     }
-    auto converted = x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale_);
+    auto converted = x11cursors::pixelCursorFor(frames, theme_.pixelsPerPoint(), scale);
     if (!converted)
         return {};
     auto pixels = keyed(std::make_shared<const PixelCursor>(std::move(*converted)));
-    recentPixels_.push_front({frames, scale_, pixels});
+    recentPixels_.push_front({frames, scale, pixels});
     if (recentPixels_.size() > kRecentPixelsKept)
         recentPixels_.pop_back();
     return pixels;
@@ -202,7 +207,82 @@ X11WindowServer::KeyedPixels X11WindowServer::pixelsOf(const cgs::CursorFrames& 
 const X11WindowServer::KeyedPixels& X11WindowServer::themePixels(const std::string& name) {
     if (const auto it = themePixels_.find(name); it != themePixels_.end())
         return it->second;
+    // A name clients show at another size than the desktop's gets the theme's own at that size.
+    if (const auto size = clientSizes_.find(name); size != clientSizes_.end()) {
+        const auto& pictures = theme_.picturesBySize(name);
+        if (const auto picture = pictures.find(size->second); picture != pictures.end())
+            return themePixels_.emplace(name, keyed(picture->second)).first->second;
+    }
     return themePixels_.emplace(name, keyed(theme_.exact(name))).first->second;
+}
+
+double X11WindowServer::sizeFactor(const std::string& name) const {
+    const auto size = clientSizes_.find(name);
+    const int desktop = theme_.settings().size;
+    return size == clientSizes_.end() || desktop <= 0 ? 1.0 : static_cast<double>(size->second) / desktop;
+}
+
+void X11WindowServer::learnClientSize(const std::string& name, const ShownPicture& shown) {
+    // The size the theme's file gives this very picture.
+    std::optional<int> size;
+    for (const auto& [nominal, pixels] : theme_.picturesBySize(name))
+        if (pixels && screenKeyOf(*pixels) == shown.key) {
+            size = nominal;
+            break;
+        }
+    if (!size)
+        return;
+    const auto known = clientSizes_.find(name);
+    const bool isDesktops = *size == theme_.settings().size;
+    if (isDesktops ? known == clientSizes_.end() : known != clientSizes_.end() && known->second == *size)
+        return;
+    if (isDesktops)
+        clientSizes_.erase(name);
+    else
+        clientSizes_[name] = *size;
+    themePixels_.erase(name);
+    recordClientSizes();
+    if (!isDesktops)
+        sayOnce("size:" + name + ":" + std::to_string(*size),
+                "X11 cursors: a client shows \"" + name + "\" at size " + std::to_string(*size) +
+                    " (the desktop's is " + std::to_string(theme_.settings().size) +
+                    "); its cursor under that name is drawn at that size");
+}
+
+void X11WindowServer::readClientSizes() {
+    clientSizesAtom_ = XInternAtom(display_.handle(), kClientSizesProperty, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_.handle(), display_.rootWindow(), clientSizesAtom_, 0, 4096, False,
+                           XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
+        type == XA_STRING && format == 8) {
+        // "name size" lines; only names of the table and sizes a theme can have.
+        std::istringstream lines(std::string(reinterpret_cast<const char*>(data), count));
+        std::string name;
+        int size = 0;
+        while (lines >> name >> size)
+            if (!x11cursors::groupOfName(name).empty() && size > 0 && size <= x11cursors::kMaxCursorPixels)
+                clientSizes_[name] = size;
+    }
+    if (data)
+        XFree(data);
+}
+
+void X11WindowServer::recordClientSizes() {
+    if (clientSizesAtom_ == None)
+        return;
+    if (clientSizes_.empty()) {
+        XDeleteProperty(display_.handle(), display_.rootWindow(), clientSizesAtom_);
+        return;
+    }
+    std::string text;
+    for (const auto& [name, size] : clientSizes_)
+        text += name + ' ' + std::to_string(size) + '\n';
+    XChangeProperty(display_.handle(), display_.rootWindow(), clientSizesAtom_, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
 void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels, bool force,
@@ -342,13 +422,18 @@ cgs::Status X11WindowServer::registerFrames(const std::string& identifier, cgs::
         if (!pixels)
             return kVDErrorIllegalArgument;
     }
-    registrations_[identifier] = std::move(frames);
+    const auto& kept = registrations_[identifier] = std::move(frames);
     std::vector<std::string> leftAlone;
     for (const auto& name : names) {
         if (!mayDecorate(name, names.front(), leftAlone))
             continue;
         nameOwners_[name] = identifier;
-        install(name, pixels, false, true);
+        const double factor = sizeFactor(name);
+        if (factor == 1.0) {
+            install(name, pixels, false, true);
+        } else if (const auto sized = pixelsOf(kept, factor)) {
+            install(name, sized, false, true);
+        }
     }
     if (!leftAlone.empty()) {
         std::string list;
@@ -699,7 +784,8 @@ void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom
     if (!shown || shown->serial != static_cast<std::int32_t>(serial) || ourSerials_.count(serial) > 0)
         return;
     // A cursor named as one we decorated shows something else: loaded afterwards from the
-    // theme, or installed by another client.
+    // theme (at the size that client asked for), or installed by another client.
+    learnClientSize(name, *shown);
     auto& cursor = named->second;
     const double at = now();
     if (at - cursor.lastReinstall < kReinstallInterval) {
@@ -753,7 +839,9 @@ void X11WindowServer::reinstallByName(const std::string& name, NamedCursor& curs
     const auto owner = nameOwners_.find(name);
     const auto registration =
         owner == nameOwners_.end() ? registrations_.end() : registrations_.find(owner->second);
-    const auto pixels = registration == registrations_.end() ? KeyedPixels{} : pixelsOf(registration->second);
+    const auto pixels = registration == registrations_.end()
+                            ? KeyedPixels{}
+                            : pixelsOf(registration->second, sizeFactor(name));
     if (pixels)
         install(name, pixels, true, true);
     else
@@ -777,6 +865,9 @@ bool X11WindowServer::followDesktopCursorSettings() {
     themePixels_.clear();
     sameShapes_.clear();
     recentPixels_.clear();
+    // Clients load their cursors again at the desktop's new size.
+    clientSizes_.clear();
+    recordClientSizes();
     sayOnce("theme:" + themeText(), "X11 cursors: the desktop's cursor theme is now " + themeText());
     return true;
 }
@@ -800,6 +891,11 @@ void X11WindowServer::reinstallRegistrations() {
         const auto registration = registrations_.find(owner);
         if (registration == registrations_.end())
             continue;
+        if (const double factor = sizeFactor(name); factor != 1.0) {
+            if (const auto sized = pixelsOf(registration->second, factor))
+                install(name, sized, false, true);
+            continue;
+        }
         auto it = made.find(owner);
         if (it == made.end())
             it = made.emplace(owner, pixelsOf(registration->second)).first;

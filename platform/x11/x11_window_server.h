@@ -42,6 +42,13 @@
 //     "left_ptr" from the theme) are seen through XFixes cursor notify events when shown and
 //     given the decoration again by name, at most once a second per name (another client
 //     installing its own cursors under the same names is said, not fought);
+//   - a client may load its cursors at another size than the desktop's (its own XCURSOR_SIZE):
+//     the size is seen when such a cursor under a decorated name is first shown (the theme's
+//     picture of that size), said once, and the name's decoration and the theme's own given
+//     back under it are made at that size from then on (for every client: a change by name
+//     reaches every cursor of that name). The sizes are kept on the root window (property
+//     "_VAVEDOZAVEDAVI_CLIENT_CURSOR_SIZES") for the cursor keeper and later runs, and forgotten
+//     when the desktop's theme or size changes;
 //   - the desktop's cursor theme and size are the root window's resources (x11_cursor_theme.h),
 //     followed when they change;
 //   - hiding and showing use XFixesHideCursor / XFixesShowCursor on the root window;
@@ -232,7 +239,14 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     };
     static KeyedPixels keyed(std::shared_ptr<const x11cursors::PixelCursor> pixels);
     // Frames at the pixel size the screen wants now; empty when they cannot be shown.
-    KeyedPixels pixelsOf(const cgs::CursorFrames& frames);
+    // `sizeFactor` times that for a name clients show at another size (sizeFactor()).
+    KeyedPixels pixelsOf(const cgs::CursorFrames& frames, double sizeFactor = 1.0);
+    // The size clients show `name` at over the desktop's (1 unless one was seen, see above).
+    double sizeFactor(const std::string& name) const;
+    // Takes the size of the theme's picture a client shows under `name`.
+    void learnClientSize(const std::string& name, const ShownPicture& shown);
+    void readClientSizes();
+    void recordClientSizes();
     // The theme's own pixels for `name` (X11CursorTheme::exact), keyed; empty when it has none.
     const KeyedPixels& themePixels(const std::string& name);
     // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
@@ -337,8 +351,10 @@ class X11WindowServer final : public cgs::WindowServerBackend {
         float scale;
         KeyedPixels pixels;
     };
-    std::deque<MadePixels> recentPixels_;                  // most recently used first
-    std::map<std::string, KeyedPixels> themePixels_;       // by X name
+    std::deque<MadePixels> recentPixels_;            // most recently used first
+    std::map<std::string, KeyedPixels> themePixels_; // by X name
+    std::map<std::string, int> clientSizes_; // X name -> the size clients show it at, not the desktop's
+    unsigned long clientSizesAtom_ = 0;
     std::map<std::string, bool> sameShapes_;               // by X name and main name
     std::map<std::string, cgs::CursorFrames> themeCopies_; // by X name: what copies handed out
     RootCursor rootOriginal_ = RootCursor::unknown;

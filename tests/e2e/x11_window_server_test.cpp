@@ -712,6 +712,75 @@ TEST_F(X11WindowServerTest, ANameTheThemeHandsOnThroughInheritanceIsDecoratedAnd
     XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
 }
 
+// A client started with its own cursor size (XCURSOR_SIZE=48 beside the desktop's 24) shows
+// the decoration at its size, and gets the theme's own back at its size; later runs and the
+// keeper know the size from the root window.
+TEST_F(X11WindowServerTest, ANameAClientShowsAtAnotherSizeIsDecoratedAndGivenBackAtThatSize) {
+    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
+    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(look(), False);
+    useRecordingHost();
+    const std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
+        XcursorLibraryLoadImages("xterm", "Adwaita", 48), XcursorImagesDestroy);
+    if (!own || own->images[0]->size != 48)
+        GTEST_SKIP() << "the Adwaita cursor theme is not installed (scripts/setup.sh installs it)";
+    const auto frames = badge(20, 30);
+    ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.IBeam", true, true,
+                                                     frames, seed),
+              0);
+
+    clientWindow = XCreateSimpleWindow(look(), onlooker->rootWindow(), 0, 0, 200, 200, 0, 0, 0);
+    const Cursor clientText = XcursorImagesLoadCursor(look(), own.get());
+    XFixesSetCursorName(look(), clientText, "xterm");
+    XDefineCursor(look(), clientWindow, clientText);
+    XMapWindow(look(), clientWindow);
+    pointAt(100, 100);
+    const XcursorImage& image = *own->images[0];
+    const test::CursorPicture ownAt48{static_cast<int>(image.width),
+                                      static_cast<int>(image.height),
+                                      static_cast<int>(image.xhot),
+                                      static_cast<int>(image.yhot),
+                                      0,
+                                      {image.pixels, image.pixels + image.width * image.height}};
+    const auto doubled = expectedPicture(frames, 2.0);
+    EXPECT_TRUE(test::dispatchUntil(*display, [&] { return seen().samePicture(doubled); }))
+        << "the decoration at the client's size";
+    EXPECT_EQ(noticesWith("a client shows \"xterm\" at size 48"), 1u);
+
+    // Another run (the keeper is one) knows the size and gives the theme's own back at it.
+    windowServer.reset();
+    windowServer = std::make_unique<X11WindowServer>(*display);
+    connection = windowServer->mainConnectionID();
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    EXPECT_TRUE(seen().samePicture(ownAt48)) << "the theme's own at the client's size";
+
+    // A change of the desktop's size forgets it.
+    const std::string resized = "Xcursor.theme:\tAdwaita\nXcursor.size:\t32\n";
+    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resized.data()),
+                    static_cast<int>(resized.size()));
+    XSync(look(), False);
+    const auto sizesKept = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(look(), onlooker->rootWindow(),
+                           XInternAtom(look(), "_VAVEDOZAVEDAVI_CLIENT_CURSOR_SIZES", False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data);
+        if (data)
+            XFree(data);
+        return type != None;
+    };
+    EXPECT_TRUE(sizesKept());
+    EXPECT_TRUE(test::dispatchUntil(
+        *display, [&] { return windowServer->desktopCursorSettings().size == 32 && !sizesKept(); }));
+    XDeleteProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False));
+}
+
 TEST_F(X11WindowServerTest, TheSingleImageCallKeepsAnAnimatedRegistrationWithTheSameFirstFrame) {
     const double ppp = windowServer->pixelsPerPoint();
     const int px = static_cast<int>(16 * ppp);
