@@ -33,6 +33,120 @@ def idle_cpu(kwin, seconds):
     return (cpu_seconds(kwin.kwin.pid) - before) / seconds * 100
 
 
+# The square around the pointer's tip that the switch figure watches, in the screen's pixels.
+AREA = (PLACE[0] - 60, PLACE[1] - 60, 120, 120)
+# The program's steps (BADGEPOINT_TRACE_BADGE lines), in the order they come after a switch.
+STEPS = [
+    ('layout-signal', 'the program hears layoutChanged'),
+    ('layout-read', 'the program has read the layout'),
+    ('registrations-changed', 'the cursors are changed for the language'),
+    ('picture-start', 'the badge picture is started'),
+    ('picture-made', 'the badge picture is made'),
+    ('badge-answered', "the script's WatchBadge is answered"),
+]
+
+
+def capture(k):
+    """AREA as KWin composes it (with the pointer), raw; and how long asking for it took."""
+    asked = time.monotonic()
+    read_end, write_end = os.pipe()
+    fds = Gio.UnixFDList.new()
+    fds.append(write_end)
+    os.close(write_end)
+    try:
+        k.bus.call_with_unix_fd_list_sync(
+            'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2', 'CaptureArea',
+            GLib.Variant('(iiuua{sv}h)', AREA + ({'include-cursor': GLib.Variant('b', True),
+                                                  'native-resolution': GLib.Variant('b', True)}, 0)),
+            GLib.VariantType('(a{sv})'), Gio.DBusCallFlags.NONE, 10000, fds, None)
+        del fds
+        chunks = []
+        while True:
+            chunk = os.read(read_end, 1 << 20)
+            if not chunk:
+                break
+            chunks.append(chunk)
+    finally:
+        os.close(read_end)
+    raw = bytearray(b''.join(chunks))
+    raw[3::4] = b'\0' * (len(raw) // 4)  # the alpha byte of an RGB32 picture is undefined
+    return (asked, time.monotonic()), bytes(raw)
+
+
+def trace_lines(log):
+    """[(seconds, step)] of the program's badge trace."""
+    found = []
+    with open(log, errors='replace') as f:
+        for line in f:
+            if line.startswith('badge-trace '):
+                _, step, seconds = line.split()
+                found.append((float(seconds), step))
+    return found
+
+
+def measure_switches(k, count, signalled, log, plain):
+    """Switches through org.kde.keyboard, each at a user's pace after the last one showed; for
+    each, from the call: KWin's signal, the program's steps, when the first screenshot that
+    showed the new badge came back and when the one before it (which did not) did. A screenshot
+    waits for KWin's next frame, so the badge reached the screen between the two."""
+    badges = {}
+    switches = []
+    for i in range(count + 2):
+        index = i % 2
+        time.sleep(0.3)
+        signalled.clear()
+        started = time.monotonic()
+        k.call('org.kde.keyboard', '/Layouts', 'org.kde.KeyboardLayouts', 'setLayout',
+               GLib.Variant('(u)', (index,)), '(b)')
+        before = started
+        blank = False
+        while True:
+            (_, came), shot = capture(k)
+            known = badges.get(index)
+            if shot == known or (known is None and shot != plain and shot != badges.get(1 - index)):
+                break
+            blank = blank or shot == plain
+            before = came
+            if came - started > 5:
+                raise RuntimeError('no badge change after a switch')
+        if known is None:  # the first of each badge is made then: its settled picture is kept
+            time.sleep(0.5)
+            badges[index] = capture(k)[1]
+            continue
+        switches.append({'started': started, 'signal': signalled[0] if signalled else None, 'shown': came,
+                         'not yet shown': before, 'blank': blank})
+    trace = trace_lines(log)
+    for n, switch in enumerate(switches):
+        until = switches[n + 1]['started'] if n + 1 < len(switches) else float('inf')
+        for seconds, step in trace:
+            if switch['started'] <= seconds < until and step not in switch:
+                switch[step] = seconds
+    return switches
+
+
+def report_switches(switches, resting, whole):
+    def since(key):
+        return [s[key] - s['started'] for s in switches if s.get(key) is not None]
+
+    def ms(values):
+        return '%.1f' % (p95(values) * 1000) if values else '-'
+
+    print('switch to changed badge on screen, p95: %s ms  (KWin\'s layoutChanged signal, p95: %s ms)'
+          % (ms(since('shown')), ms(since('signal'))))
+    print('  on screen: the first screenshot that showed the new badge had come back by then; the one'
+          ' before it, which did not, by %s ms (p95): a screenshot waits for KWin\'s next frame, so the'
+          ' badge reached the screen between the two' % ms(since('not yet shown')))
+    print('  reference, a screenshot by itself while nothing changes: p95 %s ms for the badge\'s square'
+          ' (the figure\'s screenshots), %s ms for the whole screen turned into a picture file (the'
+          ' motion figure\'s screenshots)' % (ms([came - asked for asked, came in resting]), ms(whole)))
+    print('  switches with a screenshot of no badge between the old and the new: %d of %d'
+          % (sum(s['blank'] for s in switches), len(switches)))
+    print('  where the time goes, from the switch (p95 over %d switches):' % len(switches))
+    print('    %-48s %8s ms' % ("KWin's layoutChanged (heard by the bench)", ms(since('signal'))))
+    for step, meaning in STEPS:
+        print('    %-48s %8s ms' % (meaning, ms(since(step))))
+    print('    %-48s %8s ms' % ('the new badge is on screen (screenshot back)', ms(since('shown'))))
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ('--script', '--program', '--fake-input'):
@@ -46,8 +160,12 @@ def main():
         k.move_pointer(*PLACE)
         time.sleep(0.5)
         plain = k.screenshot('plain')
+        plain_area = capture(k)[1]
         reference_cpu = idle_cpu(k, options.idle)
         env = k.app_env(x11=True)
+        env['BADGEPOINT_TRACE_BADGE'] = '1'
+        # The program's own log stays off: its path is fixed and shared with other runs.
+        env['BADGEPOINT_ENABLE_LOGS'] = '0'
         env['WAYLAND_DISPLAY'] = 'wayland-vd'
         for key in ('QT_QPA_PLATFORM', 'GDK_BACKEND'):
             env.pop(key, None)
@@ -66,30 +184,15 @@ def main():
                                  Gio.DBusSignalFlags.NONE, lambda *a: signalled.append(time.monotonic()), None)
             loop = GLib.MainLoop()
             threading.Thread(target=loop.run, daemon=True).start()
-            badges = {}
-            to_picture, to_signal = [], []
-            for i in range(options.switches + 2):
-                index = i % 2
-                signalled.clear()
-                started = time.monotonic()
-                k.call('org.kde.keyboard', '/Layouts', 'org.kde.KeyboardLayouts', 'setLayout',
-                       GLib.Variant('(u)', (index,)), '(b)')
-                while True:
-                    shot = differing(k.screenshot('switch'), plain, PLACE)
-                    other = badges.get(1 - index)
-                    if shot and (other is None or shot != other):
-                        break
-                    if time.monotonic() - started > 5:
-                        raise RuntimeError('no badge change after a switch')
-                done = time.monotonic()
-                badges[index] = shot
-                if i >= 2:  # the first of each badge is made then
-                    to_picture.append(done - started)
-                    if signalled:
-                        to_signal.append(signalled[0] - started)
-                os.remove(os.path.join(k.root, '%02d-switch.png' % k.shots))
+            switches = measure_switches(k, options.switches, signalled, log, plain_area)
+            resting = [capture(k)[0] for _ in range(30)]
+            whole = []
+            for _ in range(5):
+                asked = time.monotonic()
+                os.remove(k.screenshot('whole').path)
+                whole.append(time.monotonic() - asked)
+            badge = differing(k.screenshot('badge'), plain, PLACE)
             in_step = 0
-            badge = badges[(options.switches + 1) % 2]
             for i in range(options.moves):
                 place = (200 + (i * 37) % 600, 150 + (i * 53) % 450)
                 k.move_pointer(*place)
@@ -106,8 +209,7 @@ def main():
         finally:
             program.kill()
             program.wait()
-    print('switch to changed badge on screen, p95: %.1f ms  (KWin\'s layoutChanged signal, p95: %.1f ms;'
-          ' each screenshot itself takes part of it)' % (p95(to_picture) * 1000, p95(to_signal or [0]) * 1000))
+    report_switches(switches, resting, whole)
     print('badge in step with the pointer: %d of %d screenshots while moving (%.0f %%)'
           % (in_step, options.moves, 100.0 * in_step / options.moves))
     print('KWin CPU while the pointer rests: %.2f %% with the program  (reference, before it: %.2f %%)'

@@ -1,5 +1,6 @@
 #include "platform/desktop/kde_keyboard_layouts.h"
 
+#include "platform/desktop/badge_trace.h"
 #include "platform/desktop/coalesced_read.h"
 #include "platform/desktop/dbus_call.h"
 #include "platform/desktop/dbus_name_watch.h"
@@ -58,6 +59,7 @@ KdeKeyboardLayouts::KdeKeyboardLayouts(QDBusConnection bus, const KeyboardLayout
     layoutChanged_ = std::make_unique<DBusSignalRelay>(
         bus_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("layoutChanged"),
         [this] {
+            badgeTrace("layout-signal");
             currentRead_.request();
             pump();
         },
@@ -218,6 +220,7 @@ void KdeKeyboardLayouts::takeCurrentIndex(const QList<QVariant>& reply) {
     if (index_ == index)
         return;
     index_ = index;
+    badgeTrace("layout-read");
     tellSwitch();
 }
 

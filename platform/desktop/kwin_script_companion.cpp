@@ -1,5 +1,7 @@
 #include "platform/desktop/kwin_script_companion.h"
 
+#include "platform/desktop/badge_trace.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QtDBus/QDBusPendingCallWatcher>
@@ -182,6 +184,7 @@ bool KwinScriptCompanion::handleMessage(const QDBusMessage& message, const QDBus
             notice_("KWin script attached: KWin draws the badge beside the pointer");
     }
     if (message.arguments()[0].toString().toStdString() != badge_.key) {
+        badgeTrace("badge-answered-at-call");
         answer(message);
         return true;
     }
@@ -217,6 +220,7 @@ void KwinScriptCompanion::setBadge(kwin_script::Badge badge) {
     if (badge == badge_)
         return;
     badge_ = std::move(badge);
+    badgeTrace(held_.empty() ? "badge-set-unwatched" : "badge-answered");
     answerHeld();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/kwin_window_server.h"
 
+#include "platform/desktop/badge_trace.h"
+
 #include "platform/x11/x11_cursor_names.h"
 #include "platform/x11/x11_cursor_pixels.h"
 
@@ -89,10 +91,14 @@ void KwinWindowServer::registrationsChanged() {
     if (isSyncPending_)
         return;
     isSyncPending_ = true;
+    badgeTrace("registrations-changed");
     // After the engine's calls of this turn: one picture for all of them.
     later(0, [this] {
         isSyncPending_ = false;
-        companion_->setBadge(currentBadge());
+        badgeTrace("picture-start");
+        kwin_script::Badge badge = currentBadge();
+        badgeTrace("picture-made");
+        companion_->setBadge(std::move(badge));
     });
 }
 
