@@ -71,9 +71,9 @@ class ProgramDesktopTest : public ProgramOnScreenTest {
     }
 
     // The desktop's cursor theme and size, as desktops set them: the root window's resources.
-    void setDesktopCursorSize(int size) {
+    void setDesktopCursorSize(int size, const char* theme = kTheme) {
         const std::string resources =
-            "Xcursor.theme:\t" + std::string(kTheme) + "\nXcursor.size:\t" + std::to_string(size) + "\n";
+            "Xcursor.theme:\t" + std::string(theme) + "\nXcursor.size:\t" + std::to_string(size) + "\n";
         XChangeProperty(onlooker->handle(), onlooker->rootWindow(),
                         XInternAtom(onlooker->handle(), "RESOURCE_MANAGER", False), XA_STRING, 8,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
@@ -392,74 +392,90 @@ class ToolkitsOnOpenboxTest : public ProgramDesktopTest {
                           kSwitchTimeoutMs, &last);
         return held ? std::string() : describe(last);
     }
+
+    // The whole run, in the desktop's theme and size as the resources say.
+    void runWithGtkAndQt() {
+        if (!startHelper("openbox", {}))
+            GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+        if (!std::filesystem::exists("/usr/lib/python3/dist-packages/gi"))
+            GTEST_SKIP() << "GTK 3's Python bindings are not installed (scripts/setup.sh installs them)";
+        ASSERT_TRUE(waitForWindowManager());
+        const auto gtk = startWidgets("gtk", "/usr/bin/python3", {VD_GTK3_WIDGETS});
+        const auto qt = startWidgets("qt", VD_QT_WIDGETS, {});
+        ASSERT_TRUE(gtk.count("entry") && gtk.count("link") && qt.count("line-edit") && qt.count("link") &&
+                    qt.count("splitter"));
+        const std::pair<int, int> desktop{1000, 740};
+        pointAt(desktop.first, desktop.second);
+        desktopBefore = look();
+        std::map<std::string, CursorPicture> before;
+        for (const auto& [name, place] : gtk)
+            before["gtk " + name] = settledAt(place);
+        for (const auto& [name, place] : qt)
+            before["qt " + name] = settledAt(place);
+
+        // Launched with the pointer resting over the GTK entry.
+        pointAt(gtk.at("entry").first, gtk.at("entry").second);
+        auto program = launch();
+        ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+            << program->output();
+        CursorPicture last;
+        EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return isBadged(p, before["gtk entry"]); },
+                                  kSwitchTimeoutMs, &last))
+            << "the GTK entry under the pointer at the launch shows " << describe(last);
+        EXPECT_EQ(badgedAt(desktop, desktopBefore), "") << "openbox's desktop after the launch";
+        for (const auto& [name, place] : qt)
+            EXPECT_EQ(badgedAt(place, before["qt " + name]), "") << "Qt's " << name;
+
+        // A switch while the pointer rests over the GTK link.
+        ASSERT_EQ(badgedAt(gtk.at("link"), before["gtk link"]), "");
+        const auto english = look();
+        ASSERT_TRUE(user->lockKeyboardGroup(1));
+        user->sync();
+        EXPECT_TRUE(waitForScreen(
+            [&](const CursorPicture& p) {
+                return isBadged(p, before["gtk link"]) && !p.samePicture(english);
+            },
+            kSwitchTimeoutMs, &last))
+            << "the GTK link under the pointer after the switch shows " << describe(last);
+
+        // A GTK window opened now: each cursor it shows, the first time.
+        const auto later = startWidgets("gtk-later", "/usr/bin/python3", {VD_GTK3_WIDGETS});
+        for (const char* name : {"entry", "link"})
+            EXPECT_EQ(badgedAt(later.at(name), before[std::string("gtk ") + name]), "")
+                << "the new GTK window's " << name;
+
+        // SIGTERM with the pointer over the GTK entry: everything is the theme's own again.
+        pointAt(gtk.at("entry").first, gtk.at("entry").second);
+        ASSERT_TRUE(program->signal(SIGTERM));
+        ASSERT_TRUE(program->waitForExit(kExitTimeout)) << program->output();
+        lookAgain();
+        EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return p.samePicture(before["gtk entry"]); },
+                                  kSwitchTimeoutMs, &last))
+            << "the GTK entry under the pointer after SIGTERM shows " << describe(last) << " instead of "
+            << describe(before["gtk entry"]);
+        pointAt(desktop.first, desktop.second);
+        EXPECT_TRUE(look().samePicture(desktopBefore))
+            << "the desktop after SIGTERM shows " << describe(look());
+        for (const auto& [name, place] : qt) {
+            const auto after = settledAt(place);
+            EXPECT_TRUE(after.samePicture(before["qt " + name]))
+                << "Qt's " << name << " after SIGTERM shows " << describe(after) << " instead of "
+                << describe(before["qt " + name]);
+        }
+        EXPECT_TRUE(settledAt(gtk.at("link")).samePicture(before["gtk link"]))
+            << "the GTK link after SIGTERM";
+    }
 };
 
 TEST_F(ToolkitsOnOpenboxTest, GtkAndQtCursorsWearTheBadgeFromTheLaunchThroughEverySwitchAndAreGivenBack) {
-    if (!startHelper("openbox", {}))
-        GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
-    if (!std::filesystem::exists("/usr/lib/python3/dist-packages/gi"))
-        GTEST_SKIP() << "GTK 3's Python bindings are not installed (scripts/setup.sh installs them)";
-    ASSERT_TRUE(waitForWindowManager());
-    const auto gtk = startWidgets("gtk", "/usr/bin/python3", {VD_GTK3_WIDGETS});
-    const auto qt = startWidgets("qt", VD_QT_WIDGETS, {});
-    ASSERT_TRUE(gtk.count("entry") && gtk.count("link") && qt.count("line-edit") && qt.count("link") &&
-                qt.count("splitter"));
-    const std::pair<int, int> desktop{1000, 740};
-    pointAt(desktop.first, desktop.second);
-    desktopBefore = look();
-    std::map<std::string, CursorPicture> before;
-    for (const auto& [name, place] : gtk)
-        before["gtk " + name] = settledAt(place);
-    for (const auto& [name, place] : qt)
-        before["qt " + name] = settledAt(place);
+    runWithGtkAndQt();
+}
 
-    // Launched with the pointer resting over the GTK entry.
-    pointAt(gtk.at("entry").first, gtk.at("entry").second);
-    auto program = launch();
-    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
-        << program->output();
-    CursorPicture last;
-    EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return isBadged(p, before["gtk entry"]); },
-                              kSwitchTimeoutMs, &last))
-        << "the GTK entry under the pointer at the launch shows " << describe(last);
-    EXPECT_EQ(badgedAt(desktop, desktopBefore), "") << "openbox's desktop after the launch";
-    for (const auto& [name, place] : qt)
-        EXPECT_EQ(badgedAt(place, before["qt " + name]), "") << "Qt's " << name;
-
-    // A switch while the pointer rests over the GTK link.
-    ASSERT_EQ(badgedAt(gtk.at("link"), before["gtk link"]), "");
-    const auto english = look();
-    ASSERT_TRUE(user->lockKeyboardGroup(1));
-    user->sync();
-    EXPECT_TRUE(waitForScreen(
-        [&](const CursorPicture& p) { return isBadged(p, before["gtk link"]) && !p.samePicture(english); },
-        kSwitchTimeoutMs, &last))
-        << "the GTK link under the pointer after the switch shows " << describe(last);
-
-    // A GTK window opened now: each cursor it shows, the first time.
-    const auto later = startWidgets("gtk-later", "/usr/bin/python3", {VD_GTK3_WIDGETS});
-    for (const char* name : {"entry", "link"})
-        EXPECT_EQ(badgedAt(later.at(name), before[std::string("gtk ") + name]), "")
-            << "the new GTK window's " << name;
-
-    // SIGTERM with the pointer over the GTK entry: everything is the theme's own again.
-    pointAt(gtk.at("entry").first, gtk.at("entry").second);
-    ASSERT_TRUE(program->signal(SIGTERM));
-    ASSERT_TRUE(program->waitForExit(kExitTimeout)) << program->output();
-    lookAgain();
-    EXPECT_TRUE(waitForScreen([&](const CursorPicture& p) { return p.samePicture(before["gtk entry"]); },
-                              kSwitchTimeoutMs, &last))
-        << "the GTK entry under the pointer after SIGTERM shows " << describe(last) << " instead of "
-        << describe(before["gtk entry"]);
-    pointAt(desktop.first, desktop.second);
-    EXPECT_TRUE(look().samePicture(desktopBefore)) << "the desktop after SIGTERM shows " << describe(look());
-    for (const auto& [name, place] : qt) {
-        const auto after = settledAt(place);
-        EXPECT_TRUE(after.samePicture(before["qt " + name]))
-            << "Qt's " << name << " after SIGTERM shows " << describe(after) << " instead of "
-            << describe(before["qt " + name]);
-    }
-    EXPECT_TRUE(settledAt(gtk.at("link")).samePicture(before["gtk link"])) << "the GTK link after SIGTERM";
+// DMZ-White at 32 has no "text", "pointer" or "ibeam" of its own: GTK's and Qt's come through the
+// default theme, at that theme's own picture sizes.
+TEST_F(ToolkitsOnOpenboxTest, UnderDmzWhiteAt32TheNamesItHandsOnWearTheBadgeToo) {
+    setDesktopCursorSize(32, "DMZ-White");
+    runWithGtkAndQt();
 }
 
 // The desktop's cursor size changing while the program runs: a burst of changes ends with the
