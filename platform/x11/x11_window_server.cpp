@@ -84,6 +84,24 @@ bool hasXFixesNames(Display* display) {
            XFixesQueryVersion(display, &major, &minor) && major >= 2;
 }
 
+// The root window's property `atom` when it has one of `type` (at most `length` 32-bit units of
+// it): its bytes when it is made of bytes, else nothing but that it is there.
+std::optional<std::string> rootProperty(Display* display, Window root, Atom atom, Atom type, long length) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> bytes;
+    if (XGetWindowProperty(display, root, atom, 0, length, False, type, &actual, &format, &count, &remaining,
+                           &data) == Success &&
+        actual == type)
+        bytes = format == 8 && data ? std::string(reinterpret_cast<const char*>(data), count) : std::string();
+    if (data)
+        XFree(data);
+    return bytes;
+}
+
 } // namespace
 
 void X11WindowServer::CursorDeleter::operator()(void* cursor) const {
@@ -251,24 +269,17 @@ void X11WindowServer::learnClientSize(const std::string& name, const ShownPictur
 
 void X11WindowServer::readClientSizes() {
     clientSizesAtom_ = XInternAtom(display_.handle(), kClientSizesProperty, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_.handle(), display_.rootWindow(), clientSizesAtom_, 0, 4096, False,
-                           XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
-        type == XA_STRING && format == 8) {
-        // "name size" lines; only names of the table and sizes a theme can have.
-        std::istringstream lines(std::string(reinterpret_cast<const char*>(data), count));
-        std::string name;
-        int size = 0;
-        while (lines >> name >> size)
-            if (!x11cursors::groupOfName(name).empty() && size > 0 && size <= x11cursors::kMaxCursorPixels)
-                clientSizes_[name] = size;
-    }
-    if (data)
-        XFree(data);
+    const auto text =
+        rootProperty(display_.handle(), display_.rootWindow(), clientSizesAtom_, XA_STRING, 4096);
+    if (!text)
+        return;
+    // "name size" lines; only names of the table and sizes a theme can have.
+    std::istringstream lines(*text);
+    std::string name;
+    int size = 0;
+    while (lines >> name >> size)
+        if (!x11cursors::groupOfName(name).empty() && size > 0 && size <= x11cursors::kMaxCursorPixels)
+            clientSizes_[name] = size;
 }
 
 void X11WindowServer::recordClientSizes() {
@@ -530,41 +541,19 @@ void X11WindowServer::detectRootCursor() {
     } else {
         // A device cursor given to the root window stays: a later run keeps giving it.
         rootDeviceAtom_ = XInternAtom(dpy, "_VAVEDOZAVEDAVI_ROOT_DEVICE_CURSOR", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, display_.rootWindow(), rootDeviceAtom_, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &count, &remaining, &data) == Success &&
-            type == XA_CARDINAL && count == 1) {
+        if (rootProperty(dpy, display_.rootWindow(), rootDeviceAtom_, XA_CARDINAL, 1)) {
             isRootDeviceGiven_ = true;
             rootDevice_ = RootDevice::held;
         }
-        if (data)
-            XFree(data);
     }
     // What an earlier run (also one that was killed) found, before it gave the root its cursor.
     rootRecordAtom_ = XInternAtom(dpy, "_VAVEDOZAVEDAVI_ROOT_CURSOR", False);
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, display_.rootWindow(), rootRecordAtom_, 0, 256, False, XA_STRING, &type,
-                               &format, &count, &remaining, &data) == Success &&
-            type == XA_STRING && format == 8) {
-            const std::string recorded(reinterpret_cast<const char*>(data), count);
-            rootOriginal_ = recorded.empty() ? RootCursor::undefined : RootCursor::named;
-            if (!recorded.empty())
-                rootOriginalName_ = recorded;
-            isRootRecorded_ = true;
-        }
-        if (data)
-            XFree(data);
-        if (isRootRecorded_)
-            return;
+    if (const auto recorded = rootProperty(dpy, display_.rootWindow(), rootRecordAtom_, XA_STRING, 256)) {
+        rootOriginal_ = recorded->empty() ? RootCursor::undefined : RootCursor::named;
+        if (!recorded->empty())
+            rootOriginalName_ = *recorded;
+        isRootRecorded_ = true;
+        return;
     }
     // Only over the root window does the screen show the root window's cursor.
     if (!isPointerOverRoot())

@@ -283,6 +283,17 @@ class X11WindowServerTest : public test::XvfbTest {
 
     Display* look() const { return onlooker->handle(); }
 
+    // The desktop's cursor theme and size, as desktops set them: the root window's resources.
+    void setDesktopResources(const std::string& theme, int size) {
+        const std::string resources =
+            "Xcursor.theme:\t" + theme + "\nXcursor.size:\t" + std::to_string(size) + "\n";
+        XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False),
+                        XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XSync(look(), False);
+    }
+
     void pointAt(int x, int y) {
         XWarpPointer(look(), None, onlooker->rootWindow(), 0, 0, 0, 0, x, y);
         XSync(look(), False);
@@ -546,11 +557,7 @@ TEST_F(X11WindowServerTest, CopiesGiveTheRegisteredFramesElseTheThemesOwn) {
 
 TEST_F(X11WindowServerTest, TheThemesOwnFramesRegisteredBackGiveEachNameItsOwnCursorWithEveryFrame) {
     // The desktop's theme from the root window's resources, as a desktop sets it.
-    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
-    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(look(), False);
+    setDesktopResources("Adwaita", 24);
     windowServer->followDesktopCursorSettings();
     ASSERT_EQ(windowServer->desktopCursorSettings().theme, "Adwaita");
     ASSERT_EQ(windowServer->desktopCursorSettings().size, 24);
@@ -648,11 +655,7 @@ TEST_F(X11WindowServerTest,
 }
 
 TEST_F(X11WindowServerTest, NamesTheThemeShowsAsAnotherShapeAreLeftAloneAndSaidOnce) {
-    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
-    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(look(), False);
+    setDesktopResources("Adwaita", 24);
     useRecordingHost();
     std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
         XcursorLibraryLoadImages("hand1", "Adwaita", 24), XcursorImagesDestroy);
@@ -680,11 +683,7 @@ TEST_F(X11WindowServerTest, NamesTheThemeShowsAsAnotherShapeAreLeftAloneAndSaidO
 TEST_F(X11WindowServerTest, ANameTheThemeHandsOnThroughInheritanceIsDecoratedAndGivenBack) {
     // DMZ-White has no "text": Xcursor finds it through "default" and what that inherits, at
     // another size than the theme's 32.
-    const std::string resources = "Xcursor.theme:\tDMZ-White\nXcursor.size:\t32\n";
-    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(look(), False);
+    setDesktopResources("DMZ-White", 32);
     useRecordingHost();
     ASSERT_EQ(windowServer->desktopCursorSettings().theme, "DMZ-White");
     std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
@@ -716,11 +715,7 @@ TEST_F(X11WindowServerTest, ANameTheThemeHandsOnThroughInheritanceIsDecoratedAnd
 // the decoration at its size, and gets the theme's own back at its size; later runs and the
 // keeper know the size from the root window.
 TEST_F(X11WindowServerTest, ANameAClientShowsAtAnotherSizeIsDecoratedAndGivenBackAtThatSize) {
-    const std::string resources = "Xcursor.theme:\tAdwaita\nXcursor.size:\t24\n";
-    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(look(), False);
+    setDesktopResources("Adwaita", 24);
     useRecordingHost();
     const std::unique_ptr<XcursorImages, void (*)(XcursorImages*)> own(
         XcursorLibraryLoadImages("xterm", "Adwaita", 48), XcursorImagesDestroy);
@@ -757,11 +752,7 @@ TEST_F(X11WindowServerTest, ANameAClientShowsAtAnotherSizeIsDecoratedAndGivenBac
     EXPECT_TRUE(seen().samePicture(ownAt48)) << "the theme's own at the client's size";
 
     // A change of the desktop's size forgets it.
-    const std::string resized = "Xcursor.theme:\tAdwaita\nXcursor.size:\t32\n";
-    XChangeProperty(look(), onlooker->rootWindow(), XInternAtom(look(), "RESOURCE_MANAGER", False), XA_STRING,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resized.data()),
-                    static_cast<int>(resized.size()));
-    XSync(look(), False);
+    setDesktopResources("Adwaita", 32);
     const auto sizesKept = [&] {
         Atom type = None;
         int format = 0;
