@@ -72,9 +72,9 @@ std::string KwinWindowServer::missingLine(bool isInstalled) {
                installer() +
                " (or the package), then turn it on in System Settings > Window Management > KWin "
                "Scripts";
-    return "KWin script: not running, so the pointer shows no badge on this KDE Plasma Wayland session. Turn "
-           "it "
-           "on in System Settings > Window Management > KWin Scripts (\"VavedozaveDavi\"), or with: " +
+    return "KWin script: not running, so the pointer shows no badge on this KDE Plasma Wayland session. "
+           "Turn it on in System Settings > Window Management > KWin Scripts (\"VavedozaveDavi\"), or "
+           "with: " +
            enableCommand() + " && " + kReconfigureCommand + "; the badge appears as soon as it runs";
 }
 
