@@ -181,7 +181,7 @@ std::unique_ptr<HostSession> chooseHostPlatform(std::vector<std::string> argumen
                         std::move(companionHost));
                 if (isKdeWayland) {
                     companionHost.notice(vd::KwinWindowServer::missingLine(false));
-                    companionHost.tellUser("The pointer's badge needs the KWin script",
+                    companionHost.tellUser(vd::KwinWindowServer::missingHeading(),
                                            vd::KwinWindowServer::missingMessage(false));
                 }
                 vd::X11WindowServer::Host host;

@@ -88,13 +88,25 @@ install(FILES
 
 # The KWin script, for every user of the machine (the entry for Plasma 5.27's script API by
 # default; VD_KWIN_SCRIPT_API=6 for Plasma 6), turned on in System Settings > Window Management >
-# KWin Scripts. desktop/kwin-script/install-for-user.sh installs and turns it on for one user.
+# KWin Scripts. install-for-user.sh installs and turns it on for one user instead, the entry for
+# the running Plasma; it is installed with both entries under share/vavedozavedavi/kwin-script
+# (the layout of desktop/kwin-script), where the program's message on a missing script names it.
 set(VD_KWIN_SCRIPT_API 5 CACHE STRING "The KWin script API the package's script entry is for (5 or 6)")
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${VD_KWIN_SCRIPT_API}/metadata.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kwin/scripts/vavedozavedavi)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${VD_KWIN_SCRIPT_API}/contents/ui/main.qml
   ${CMAKE_SOURCE_DIR}/desktop/kwin-script/Badge.qml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kwin/scripts/vavedozavedavi/contents/ui)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/desktop/kwin-script/install-for-user.sh
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vavedozavedavi/kwin-script)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/Badge.qml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vavedozavedavi/kwin-script)
+foreach(api 5 6)
+  install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${api}/metadata.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/vavedozavedavi/kwin-script/plasma${api})
+  install(FILES ${CMAKE_SOURCE_DIR}/desktop/kwin-script/plasma${api}/contents/ui/main.qml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/vavedozavedavi/kwin-script/plasma${api}/contents/ui)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vavedozavedavi)

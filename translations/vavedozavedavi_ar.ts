@@ -155,6 +155,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>تحتاج شارة المؤشر إلى الامتداد المرافق لـ GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>في جلسة Wayland الخاصة بـ GNOME لا يستطيع الرسم على المؤشر إلا GNOME Shell نفسه. فعّل الامتداد المرافق بالأمر:
+
+    %1
+
+بعد التثبيت الأول، اخرج من الجلسة ثم لِج إليها مجددًا قبل ذلك. تظهر الشارة فور تشغيل الامتداد المرافق.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>تحتاج شارة المؤشر إلى سكربت KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>في جلسة Wayland الخاصة بـ KDE Plasma لا يستطيع الرسم بجانب المؤشر فوق كل النوافذ إلا KWin نفسه. فعّل &quot;%1&quot; في إعدادات النظام &gt; إدارة النوافذ &gt; سكربتات KWin، أو نفّذ:
+
+    %2
+    %3
+
+تظهر الشارة فور تشغيل السكربت.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>في جلسة Wayland الخاصة بـ KDE Plasma لا يستطيع الرسم بجانب المؤشر فوق كل النوافذ إلا KWin نفسه، وسكربت KWin الخاص بالبرنامج غير مثبّت. ثبّته لنفسك بالأمر:
+
+    %1
+
+ثم شغّل %2 مجددًا. وحتى ذلك الحين لا تعرض الشارة إلا نوافذ X11.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>إنه يعمل على هذه الشاشة (العملية %1)؛ ستخرج هذه النسخة.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>إنه يعمل على هذه الشاشة؛ ستخرج هذه النسخة.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 يعمل بالفعل</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

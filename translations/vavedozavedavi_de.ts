@@ -153,6 +153,73 @@ mit BADGEPOINT_PLATFORM=sim läuft es stattdessen auf der simulierten Plattform.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>Das Abzeichen am Mauszeiger braucht die GNOME-Shell-Begleiterweiterung</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>In der Wayland-Sitzung von GNOME kann nur GNOME Shell selbst auf dem Mauszeiger zeichnen. Schalten Sie die Begleiterweiterung ein mit:
+
+    %1
+
+Nach der ersten Installation melden Sie sich vorher einmal ab und wieder an. Das Abzeichen erscheint, sobald die Begleiterweiterung läuft.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>Das Abzeichen am Mauszeiger braucht das KWin-Skript</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>In der Wayland-Sitzung von KDE Plasma kann nur KWin selbst neben dem Mauszeiger über allen Fenstern zeichnen. Aktivieren Sie „%1“ unter Systemeinstellungen &gt; Fensterverwaltung &gt; KWin-Skripte oder führen Sie aus:
+
+    %2
+    %3
+
+Das Abzeichen erscheint, sobald das Skript läuft.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>In der Wayland-Sitzung von KDE Plasma kann nur KWin selbst neben dem Mauszeiger über allen Fenstern zeichnen, und das KWin-Skript des Programms ist nicht installiert. Installieren Sie es für sich mit:
+
+    %1
+
+Starten Sie dann %2 erneut. Bis dahin zeigen nur X11-Fenster das Abzeichen.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Es läuft auf dieser Anzeige (Prozess %1); diese Instanz wird beendet.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Es läuft auf dieser Anzeige; diese Instanz wird beendet.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 läuft bereits</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -153,6 +153,73 @@ defina BADGEPOINT_PLATFORM=sim para ejecutarlo en la plataforma simulada.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>La insignia del puntero necesita la extensión complementaria de GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>En la sesión Wayland de GNOME solo el propio GNOME Shell puede dibujar sobre el puntero. Active la extensión complementaria con:
+
+    %1
+
+Tras la primera instalación, cierre la sesión y vuelva a iniciarla antes. La insignia aparecerá en cuanto la extensión complementaria se ejecute.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>La insignia del puntero necesita el guion de KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>En la sesión Wayland de KDE Plasma solo el propio KWin puede dibujar junto al puntero sobre todas las ventanas. Active «%1» en Preferencias del sistema &gt; Gestión de ventanas &gt; Guiones de KWin, o ejecute:
+
+    %2
+    %3
+
+La insignia aparecerá en cuanto el guion se ejecute.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>En la sesión Wayland de KDE Plasma solo el propio KWin puede dibujar junto al puntero sobre todas las ventanas, y el guion de KWin del programa no está instalado. Instálelo para su usuario con:
+
+    %1
+
+Después, vuelva a iniciar %2. Hasta entonces, solo las ventanas X11 muestran la insignia.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Se ejecuta en esta pantalla (proceso %1); esta copia se cierra.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Se ejecuta en esta pantalla; esta copia se cierra.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 ya se está ejecutando</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -153,6 +153,73 @@ définissez BADGEPOINT_PLATFORM=sim pour l’exécuter plutôt sur la plateforme
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>Le badge du pointeur a besoin de l’extension compagnon de GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>Dans la session Wayland de GNOME, seul GNOME Shell lui-même peut dessiner sur le pointeur. Activez l’extension compagnon avec&#xa0;:
+
+    %1
+
+Après la première installation, fermez la session et rouvrez-la avant cela. Le badge apparaît dès que l’extension compagnon fonctionne.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>Le badge du pointeur a besoin du script KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>Dans la session Wayland de KDE Plasma, seul KWin lui-même peut dessiner à côté du pointeur au-dessus de toutes les fenêtres. Activez «&#xa0;%1&#xa0;» dans Configuration du système &gt; Gestion des fenêtres &gt; Scripts KWin, ou exécutez&#xa0;:
+
+    %2
+    %3
+
+Le badge apparaît dès que le script fonctionne.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>Dans la session Wayland de KDE Plasma, seul KWin lui-même peut dessiner à côté du pointeur au-dessus de toutes les fenêtres, et le script KWin du programme n’est pas installé. Installez-le pour vous avec&#xa0;:
+
+    %1
+
+Puis relancez %2. D’ici là, seules les fenêtres X11 affichent le badge.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Il fonctionne sur cet affichage (processus %1)&#xa0;; cette copie se termine.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Il fonctionne sur cet affichage&#xa0;; cette copie se termine.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 est déjà en cours d’exécution</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -152,6 +152,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>התג על הסמן זקוק להרחבה הנלווית של GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>בהפעלת Wayland של GNOME רק GNOME Shell עצמו יכול לצייר על הסמן. יש להפעיל את ההרחבה הנלווית עם:
+
+    %1
+
+לאחר ההתקנה הראשונה, יש לצאת מהמערכת ולהיכנס שוב לפני כן. התג יופיע ברגע שההרחבה הנלווית תפעל.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>התג על הסמן זקוק לסקריפט של KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>בהפעלת Wayland של KDE Plasma רק KWin עצמו יכול לצייר לצד הסמן מעל כל החלונות. יש להפעיל את &quot;%1&quot; בהגדרות המערכת &gt; ניהול חלונות &gt; סקריפטים של KWin, או להריץ:
+
+    %2
+    %3
+
+התג יופיע ברגע שהסקריפט יפעל.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>בהפעלת Wayland של KDE Plasma רק KWin עצמו יכול לצייר לצד הסמן מעל כל החלונות, והסקריפט של KWin של התוכנית אינו מותקן. יש להתקין אותו עבורך עם:
+
+    %1
+
+לאחר מכן יש להפעיל את %2 מחדש. עד אז רק חלונות X11 מציגים את התג.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>הוא פועל בתצוגה זו (תהליך %1); עותק זה יוצא.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>הוא פועל בתצוגה זו; עותק זה יוצא.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 כבר פועל</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -151,6 +151,73 @@ X11 セッション、または DISPLAY を設定した Wayland セッション�
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>ポインターのバッジには GNOME Shell のコンパニオン拡張機能が必要です</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>GNOME の Wayland セッションでは、ポインターに描画できるのは GNOME Shell 自身だけです。次のコマンドでコンパニオン拡張機能を有効にしてください:
+
+    %1
+
+初めてインストールした後は、その前に一度ログアウトしてから再度ログインしてください。コンパニオン拡張機能が動作するとすぐにバッジが表示されます。</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>ポインターのバッジには KWin スクリプトが必要です</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>KDE Plasma の Wayland セッションでは、すべてのウィンドウの上でポインターの横に描画できるのは KWin 自身だけです。システム設定 &gt; ウィンドウの管理 &gt; KWin スクリプト で「%1」を有効にするか、次のコマンドを実行してください:
+
+    %2
+    %3
+
+スクリプトが動作するとすぐにバッジが表示されます。</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>KDE Plasma の Wayland セッションでは、すべてのウィンドウの上でポインターの横に描画できるのは KWin 自身だけですが、このプログラムの KWin スクリプトがインストールされていません。次のコマンドで自分用にインストールしてください:
+
+    %1
+
+その後 %2 を再起動してください。それまでは X11 ウィンドウでのみバッジが表示されます。</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>このディスプレイで実行中です (プロセス %1)。このコピーは終了します。</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>このディスプレイで実行中です。このコピーは終了します。</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 はすでに実行中です</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

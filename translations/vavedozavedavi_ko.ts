@@ -151,6 +151,73 @@ X11 세션 또는 DISPLAY를 설정한 Wayland 세션의 Xwayland에서 동작�
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>포인터 배지에는 GNOME Shell 동반 확장이 필요합니다</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>GNOME의 Wayland 세션에서는 GNOME Shell 자신만 포인터에 그릴 수 있습니다. 다음 명령으로 동반 확장을 켜십시오:
+
+    %1
+
+처음 설치한 후에는 그 전에 로그아웃했다가 다시 로그인하십시오. 동반 확장이 실행되면 바로 배지가 나타납니다.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>포인터 배지에는 KWin 스크립트가 필요합니다</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>KDE Plasma의 Wayland 세션에서는 KWin 자신만 모든 창 위에서 포인터 옆에 그릴 수 있습니다. 시스템 설정 &gt; 창 관리 &gt; KWin 스크립트에서 &quot;%1&quot;을(를) 켜거나 다음 명령을 실행하십시오:
+
+    %2
+    %3
+
+스크립트가 실행되면 바로 배지가 나타납니다.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>KDE Plasma의 Wayland 세션에서는 KWin 자신만 모든 창 위에서 포인터 옆에 그릴 수 있는데, 이 프로그램의 KWin 스크립트가 설치되어 있지 않습니다. 다음 명령으로 사용자용으로 설치하십시오:
+
+    %1
+
+그런 다음 %2을(를) 다시 시작하십시오. 그때까지는 X11 창에서만 배지가 나타납니다.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>이 디스플레이에서 실행 중입니다(프로세스 %1). 이 사본은 끝납니다.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>이 디스플레이에서 실행 중입니다. 이 사본은 끝납니다.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1이(가) 이미 실행 중입니다</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

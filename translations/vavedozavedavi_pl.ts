@@ -154,6 +154,73 @@ proszę ustawić BADGEPOINT_PLATFORM=sim, aby uruchomić go na symulowanej platf
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>Plakietka na wskaźniku wymaga rozszerzenia towarzyszącego dla GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>W sesji Wayland środowiska GNOME tylko sam GNOME Shell może rysować na wskaźniku. Proszę włączyć rozszerzenie towarzyszące poleceniem:
+
+    %1
+
+Po pierwszej instalacji należy wcześniej wylogować się i zalogować ponownie. Plakietka pojawi się, gdy tylko rozszerzenie towarzyszące zacznie działać.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>Plakietka na wskaźniku wymaga skryptu KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>W sesji Wayland środowiska KDE Plasma tylko sam KWin może rysować obok wskaźnika nad wszystkimi oknami. Proszę włączyć „%1” w Ustawienia systemowe &gt; Zarządzanie oknami &gt; Skrypty KWin lub wykonać:
+
+    %2
+    %3
+
+Plakietka pojawi się, gdy tylko skrypt zacznie działać.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>W sesji Wayland środowiska KDE Plasma tylko sam KWin może rysować obok wskaźnika nad wszystkimi oknami, a skrypt KWin programu nie jest zainstalowany. Proszę zainstalować go dla siebie poleceniem:
+
+    %1
+
+Następnie proszę ponownie uruchomić %2. Do tego czasu plakietkę pokazują tylko okna X11.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Działa na tym ekranie (proces %1); ta kopia kończy działanie.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Działa na tym ekranie; ta kopia kończy działanie.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 już działa</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -153,6 +153,73 @@ defina BADGEPOINT_PLATFORM=sim para executá-lo na plataforma simulada.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>O emblema do ponteiro precisa da extensão complementar do GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>Na sessão Wayland do GNOME, somente o próprio GNOME Shell pode desenhar no ponteiro. Ative a extensão complementar com:
+
+    %1
+
+Após a primeira instalação, encerre a sessão e entre novamente antes disso. O emblema aparece assim que a extensão complementar estiver em execução.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>O emblema do ponteiro precisa do script do KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>Na sessão Wayland do KDE Plasma, somente o próprio KWin pode desenhar ao lado do ponteiro sobre todas as janelas. Ative “%1” em Configurações do sistema &gt; Gerenciamento de janelas &gt; Scripts do KWin, ou execute:
+
+    %2
+    %3
+
+O emblema aparece assim que o script estiver em execução.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>Na sessão Wayland do KDE Plasma, somente o próprio KWin pode desenhar ao lado do ponteiro sobre todas as janelas, e o script do KWin do programa não está instalado. Instale-o para o seu usuário com:
+
+    %1
+
+Depois, inicie o %2 novamente. Até lá, somente as janelas X11 mostram o emblema.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Ele está em execução nesta tela (processo %1); esta cópia será encerrada.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Ele está em execução nesta tela; esta cópia será encerrada.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>O %1 já está em execução</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -154,6 +154,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>Для значка на указателе нужно расширение-компаньон для GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>В сеансе Wayland среды GNOME рисовать на указателе может только сам GNOME Shell. Включите расширение-компаньон командой:
+
+    %1
+
+После первой установки перед этим выйдите из системы и войдите снова. Значок появится, как только расширение-компаньон заработает.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>Для значка на указателе нужен сценарий KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>В сеансе Wayland среды KDE Plasma рисовать рядом с указателем поверх всех окон может только сам KWin. Включите «%1» в разделе Параметры системы &gt; Диспетчер окон &gt; Сценарии KWin или выполните:
+
+    %2
+    %3
+
+Значок появится, как только сценарий заработает.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>В сеансе Wayland среды KDE Plasma рисовать рядом с указателем поверх всех окон может только сам KWin, а сценарий KWin программы не установлен. Установите его для себя командой:
+
+    %1
+
+Затем запустите %2 снова. До тех пор значок показывают только окна X11.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Программа работает на этом дисплее (процесс %1); эта копия завершается.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Программа работает на этом дисплее; эта копия завершается.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 уже запущен</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -152,6 +152,73 @@ bunun yerine benzetilmiş platformda çalıştırmak için BADGEPOINT_PLATFORM=s
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>İşaretçideki rozet için GNOME Shell eşlikçi uzantısı gerekir</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>GNOME&apos;un Wayland oturumunda işaretçinin üzerine yalnızca GNOME Shell&apos;in kendisi çizebilir. Eşlikçi uzantıyı şu komutla açın:
+
+    %1
+
+İlk kurulumdan sonra, bundan önce oturumu kapatıp yeniden açın. Eşlikçi uzantı çalışır çalışmaz rozet görünür.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>İşaretçideki rozet için KWin betiği gerekir</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>KDE Plasma&apos;nın Wayland oturumunda tüm pencerelerin üzerinde işaretçinin yanına yalnızca KWin&apos;in kendisi çizebilir. Sistem Ayarları &gt; Pencere Yönetimi &gt; KWin Betikleri bölümünde &quot;%1&quot; betiğini açın ya da şunu çalıştırın:
+
+    %2
+    %3
+
+Betik çalışır çalışmaz rozet görünür.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>KDE Plasma&apos;nın Wayland oturumunda tüm pencerelerin üzerinde işaretçinin yanına yalnızca KWin&apos;in kendisi çizebilir ve programın KWin betiği kurulu değil. Betiği kendiniz için şu komutla kurun:
+
+    %1
+
+Ardından %2 uygulamasını yeniden başlatın. O zamana kadar rozeti yalnızca X11 pencereleri gösterir.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Bu ekranda çalışıyor (süreç %1); bu kopya kapanıyor.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Bu ekranda çalışıyor; bu kopya kapanıyor.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 zaten çalışıyor</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

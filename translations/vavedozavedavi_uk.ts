@@ -154,6 +154,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>Для значка на вказівнику потрібне розширення-супутник для GNOME Shell</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>У сеансі Wayland середовища GNOME малювати на вказівнику може лише сам GNOME Shell. Увімкніть розширення-супутник командою:
+
+    %1
+
+Після першого встановлення перед цим вийдіть із системи й увійдіть знову. Значок з’явиться, щойно розширення-супутник запрацює.</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>Для значка на вказівнику потрібен скрипт KWin</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>У сеансі Wayland середовища KDE Plasma малювати поруч із вказівником над усіма вікнами може лише сам KWin. Увімкніть «%1» у розділі Системні параметри &gt; Керування вікнами &gt; Скрипти KWin або виконайте:
+
+    %2
+    %3
+
+Значок з’явиться, щойно скрипт запрацює.</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>У сеансі Wayland середовища KDE Plasma малювати поруч із вказівником над усіма вікнами може лише сам KWin, а скрипт KWin програми не встановлено. Встановіть його для себе командою:
+
+    %1
+
+Потім запустіть %2 знову. До того часу значок показують лише вікна X11.</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>Програма працює на цьому дисплеї (процес %1); ця копія завершує роботу.</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>Програма працює на цьому дисплеї; ця копія завершує роботу.</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 вже запущено</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -150,6 +150,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>指针上的徽标需要 GNOME Shell 配套扩展</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>在 GNOME 的 Wayland 会话中，只有 GNOME Shell 本身能在指针上绘制。请用以下命令启用配套扩展：
+
+    %1
+
+首次安装后，请先注销并重新登录。配套扩展一运行，徽标就会出现。</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>指针上的徽标需要 KWin 脚本</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>在 KDE Plasma 的 Wayland 会话中，只有 KWin 本身能在所有窗口之上于指针旁绘制。请在“系统设置 &gt; 窗口管理 &gt; KWin 脚本”中启用“%1”，或运行：
+
+    %2
+    %3
+
+脚本一运行，徽标就会出现。</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>在 KDE Plasma 的 Wayland 会话中，只有 KWin 本身能在所有窗口之上于指针旁绘制，而本程序的 KWin 脚本尚未安装。请用以下命令为自己安装：
+
+    %1
+
+然后重新启动 %2。在此之前，只有 X11 窗口会显示徽标。</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>它已在此显示上运行（进程 %1）；此副本将退出。</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>它已在此显示上运行；此副本将退出。</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 已在运行</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

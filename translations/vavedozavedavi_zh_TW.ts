@@ -150,6 +150,73 @@ set BADGEPOINT_PLATFORM=sim to run on the simulated platform instead.
     </message>
 </context>
 <context>
+    <name>GnomeShellCompanion</name>
+    <message>
+        <source>The pointer&apos;s badge needs the GNOME Shell companion</source>
+        <translation>指標上的徽章需要 GNOME Shell 配套擴充功能</translation>
+    </message>
+    <message>
+        <source>On GNOME&apos;s Wayland session only GNOME Shell itself can draw on the pointer. Turn the companion on with:
+
+    %1
+
+After the first install, log out and in again before that. The badge appears as soon as the companion runs.</source>
+        <translation>在 GNOME 的 Wayland 工作階段中，只有 GNOME Shell 本身能在指標上繪製。請用以下指令啟用配套擴充功能：
+
+    %1
+
+第一次安裝後，請先登出再重新登入。配套擴充功能一執行，徽章就會出現。</translation>
+    </message>
+</context>
+<context>
+    <name>KWinScript</name>
+    <message>
+        <source>The pointer&apos;s badge needs the KWin script</source>
+        <translation>指標上的徽章需要 KWin 指令稿</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window. Turn on &quot;%1&quot; in System Settings &gt; Window Management &gt; KWin Scripts, or run:
+
+    %2
+    %3
+
+The badge appears as soon as the script runs.</source>
+        <translation>在 KDE Plasma 的 Wayland 工作階段中，只有 KWin 本身能在所有視窗之上於指標旁繪製。請在「系統設定 &gt; 視窗管理 &gt; KWin 指令稿」中啟用「%1」，或執行：
+
+    %2
+    %3
+
+指令稿一執行，徽章就會出現。</translation>
+    </message>
+    <message>
+        <source>On KDE Plasma&apos;s Wayland session only KWin itself can draw beside the pointer over every window, and the program&apos;s KWin script is not installed. Install it for yourself with:
+
+    %1
+
+Then start %2 again. Until then only X11 windows show the badge.</source>
+        <translation>在 KDE Plasma 的 Wayland 工作階段中，只有 KWin 本身能在所有視窗之上於指標旁繪製，而本程式的 KWin 指令稿尚未安裝。請用以下指令為自己安裝：
+
+    %1
+
+然後重新啟動 %2。在此之前，只有 X11 視窗會顯示徽章。</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>It runs on this display (process %1); this copy exits.</source>
+        <translation>它已在此顯示上執行（程序 %1）；此份將會結束。</translation>
+    </message>
+    <message>
+        <source>It runs on this display; this copy exits.</source>
+        <translation>它已在此顯示上執行；此份將會結束。</translation>
+    </message>
+    <message>
+        <source>%1 is already running</source>
+        <translation>%1 已在執行</translation>
+    </message>
+</context>
+<context>
     <name>QGuiApplication</name>
     <message>
         <source>QT_LAYOUT_DIRECTION</source>

@@ -1,5 +1,6 @@
 #include "platform/desktop/gnome_shell_window_server.h"
 
+#include "platform/translations.h"
 #include "platform/x11/x11_cursor_names.h"
 #include "platform/x11/x11_cursor_pixels.h"
 #include "platform/x11/x11_cursor_theme_files.h"
@@ -67,12 +68,16 @@ void GnomeShellWindowServer::sayMissing() {
         "program picks it up when it starts";
     sayOnce("missing", line);
     if (host_.tellUser)
-        host_.tellUser("The pointer's badge needs the GNOME Shell companion",
-                       "On GNOME's Wayland session only GNOME Shell itself can draw on the pointer. Turn "
-                       "the companion on with:\n\n    " +
-                           command +
-                           "\n\nAfter the first install, log out and in again before that. The badge "
-                           "appears as soon as the companion runs.");
+        // The command goes in as an argument: it stays as it is in every language.
+        host_.tellUser(
+            ui::translated("GnomeShellCompanion", "The pointer's badge needs the GNOME Shell companion"),
+            ui::withArguments(ui::translated("GnomeShellCompanion",
+                                             "On GNOME's Wayland session only GNOME Shell itself can "
+                                             "draw on the pointer. Turn the companion on with:\n\n    "
+                                             "%1\n\nAfter the first install, log out and in again "
+                                             "before that. The badge appears as soon as the companion "
+                                             "runs."),
+                              {command}));
 }
 
 void GnomeShellWindowServer::companionAppeared() {

@@ -50,6 +50,15 @@ bool isKwinScriptInstalled(const std::string* dataHome, const std::string* home,
     });
 }
 
+std::string kwinScriptInstaller(const std::filesystem::path& executable) {
+    const auto installed = executable.parent_path().parent_path() / "share" / "vavedozavedavi" /
+                           "kwin-script" / "install-for-user.sh";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed, error))
+        return installed.lexically_normal().string();
+    return "desktop/kwin-script/install-for-user.sh";
+}
+
 KwinScriptCompanion::KwinScriptCompanion(QDBusConnection bus, Notice notice, std::function<void()> onMissing)
     : bus_(std::move(bus)), notice_(std::move(notice)), onMissing_(std::move(onMissing)) {
     missingTimer_.setSingleShot(true);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,5 +113,10 @@ bool isKdeWaylandSession(const std::string* sessionType, const std::string* curr
 
 // Whether the script's files are installed for this user or the machine (XDG data folders).
 bool isKwinScriptInstalled(const std::string* dataHome, const std::string* home, const std::string* dataDirs);
+
+// The script that installs the KWin script for the current user, for a program at `executable`:
+// the one installed beside the program (<prefix>/share/vavedozavedavi/kwin-script/), else, for a
+// program run from its build folder, the one in the source tree (a path relative to it).
+std::string kwinScriptInstaller(const std::filesystem::path& executable);
 
 } // namespace vd

@@ -1,6 +1,7 @@
 #include "platform/desktop/kwin_window_server.h"
 
 #include "platform/desktop/badge_trace.h"
+#include "platform/translations.h"
 
 #include "platform/x11/x11_cursor_names.h"
 #include "platform/x11/x11_cursor_pixels.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace vd {
@@ -17,6 +19,20 @@ namespace vd {
 namespace {
 
 constexpr char kArrowIdentifier[] = "com.apple.coregraphics.Arrow";
+constexpr char kProgramName[] = "VavedozaveDavi";
+constexpr char kReconfigureCommand[] = "qdbus org.kde.KWin /KWin reconfigure";
+
+std::string enableCommand() {
+    return std::string("kwriteconfig5 --file kwinrc --group Plugins --key ") + kwin_script::kScriptId +
+           "Enabled true";
+}
+
+// The script that installs the KWin script for the user, as this program's installation has it.
+std::string installer() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return kwinScriptInstaller(error ? std::filesystem::path() : executable);
+}
 
 std::string pngDataUrl(const QImage& image) {
     QByteArray png;
@@ -52,31 +68,39 @@ void KwinWindowServer::programNameChanged() {
 std::string KwinWindowServer::missingLine(bool isInstalled) {
     if (!isInstalled)
         return "KWin script: not installed, so only X11 windows show the badge on this KDE Plasma Wayland "
-               "session. Install it with desktop/kwin-script/install-for-user.sh (or the package), then turn "
-               "it "
-               "on in System Settings > Window Management > KWin Scripts";
-    return std::string("KWin script: not running, so the pointer shows no badge on this KDE Plasma Wayland "
-                       "session. Turn it on in System Settings > Window Management > KWin Scripts "
-                       "(\"VavedozaveDavi\"), or with: kwriteconfig5 --file kwinrc --group Plugins --key ") +
-           kwin_script::kScriptId +
-           "Enabled true && qdbus org.kde.KWin /KWin reconfigure; the badge appears as soon as it runs";
+               "session. Install it with " +
+               installer() +
+               " (or the package), then turn it on in System Settings > Window Management > KWin "
+               "Scripts";
+    return "KWin script: not running, so the pointer shows no badge on this KDE Plasma Wayland session. "
+           "Turn it on in System Settings > Window Management > KWin Scripts (\"VavedozaveDavi\"), or "
+           "with: " +
+           enableCommand() + " && " + kReconfigureCommand + "; the badge appears as soon as it runs";
+}
+
+std::string KwinWindowServer::missingHeading() {
+    return ui::translated("KWinScript", "The pointer's badge needs the KWin script");
 }
 
 std::string KwinWindowServer::missingMessage(bool isInstalled) {
+    // The commands and the program's name go in as arguments: they stay as they are in every
+    // language.
     if (!isInstalled)
-        return "On KDE Plasma's Wayland session only KWin itself can draw beside the pointer over every "
-               "window. Install the program's KWin script (the package does, or run "
-               "desktop/kwin-script/install-for-user.sh), then turn on \"VavedozaveDavi\" in System Settings "
-               "> "
-               "Window Management > KWin Scripts and start the program again. Until then only X11 windows "
-               "show the badge.";
-    return std::string(
-               "On KDE Plasma's Wayland session only KWin itself can draw beside the pointer over "
-               "every window. Turn on \"VavedozaveDavi\" in System Settings > Window Management > KWin "
-               "Scripts, or run:\n\n    kwriteconfig5 --file kwinrc --group Plugins --key ") +
-           kwin_script::kScriptId +
-           "Enabled true\n    qdbus org.kde.KWin /KWin reconfigure\n\nThe badge appears as soon as the "
-           "script runs.";
+        return ui::withArguments(
+            ui::translated(
+                "KWinScript",
+                "On KDE Plasma's Wayland session only KWin itself can draw beside the pointer over "
+                "every window, and the program's KWin script is not installed. Install it for "
+                "yourself with:\n\n    %1\n\nThen start %2 again. Until then only X11 windows show "
+                "the badge."),
+            {installer(), kProgramName});
+    return ui::withArguments(
+        ui::translated(
+            "KWinScript",
+            "On KDE Plasma's Wayland session only KWin itself can draw beside the pointer over every "
+            "window. Turn on \"%1\" in System Settings > Window Management > KWin Scripts, or "
+            "run:\n\n    %2\n    %3\n\nThe badge appears as soon as the script runs."),
+        {kProgramName, enableCommand(), kReconfigureCommand});
 }
 
 void KwinWindowServer::sayMissing() {
@@ -84,7 +108,7 @@ void KwinWindowServer::sayMissing() {
         return;
     sayOnce("missing", missingLine(isInstalled_));
     if (host_.tellUser)
-        host_.tellUser("The pointer's badge needs the KWin script", missingMessage(isInstalled_));
+        host_.tellUser(missingHeading(), missingMessage(isInstalled_));
 }
 
 void KwinWindowServer::registrationsChanged() {

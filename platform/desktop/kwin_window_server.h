@@ -37,7 +37,9 @@ class KwinWindowServer final : public CompanionWindowServer, private GnomeShellC
 
     // How to turn the script on (log line and message), also used where the program falls back
     // to the X11 badge because the script is not installed.
+    // The message is in the user's language, under `missingHeading()`.
     static std::string missingLine(bool isInstalled);
+    static std::string missingHeading();
     static std::string missingMessage(bool isInstalled);
 
   private:

@@ -147,9 +147,15 @@ struct LinuxPlatform::Services {
     void tellAlreadyRunning(const InstanceClaim& claim) const {
         if (process->isTerminal(0) || process->isTerminal(1) || process->isTerminal(2))
             return;
-        const std::string who = claim.holder ? " (process " + std::to_string(*claim.holder) + ")" : "";
-        showDesktopNotification("VavedozaveDavi is already running",
-                                "It runs on this display" + who + "; this copy exits.");
+        const char* name = "VavedozaveDavi";
+        const std::string body =
+            claim.holder
+                ? ui::withArguments(ui::translated("Notification",
+                                                   "It runs on this display (process %1); this copy exits."),
+                                    {std::to_string(*claim.holder)})
+                : ui::translated("Notification", "It runs on this display; this copy exits.");
+        showDesktopNotification(
+            ui::withArguments(ui::translated("Notification", "%1 is already running"), {name}), body);
     }
 };
 

@@ -11,6 +11,7 @@ namespace vd::test {
 std::string installedProgramPath();
 } // namespace vd::test
 
+#include "platform/desktop/kwin_script_companion.h"
 #include "tests/e2e/program_on_screen.h"
 
 #include <cstdlib>
@@ -116,7 +117,13 @@ TEST(InstalledPackage, HoldsTheFilesAndPassesTheValidators) {
           share / "gnome-shell/extensions/vavedozavedavi@vavedozavedavi.com/companion.js",
           share / "kwin/scripts/vavedozavedavi/metadata.json",
           share / "kwin/scripts/vavedozavedavi/contents/ui/main.qml",
-          share / "kwin/scripts/vavedozavedavi/contents/ui/Badge.qml"})
+          share / "kwin/scripts/vavedozavedavi/contents/ui/Badge.qml",
+          share / "vavedozavedavi/kwin-script/install-for-user.sh",
+          share / "vavedozavedavi/kwin-script/Badge.qml",
+          share / "vavedozavedavi/kwin-script/plasma5/metadata.json",
+          share / "vavedozavedavi/kwin-script/plasma5/contents/ui/main.qml",
+          share / "vavedozavedavi/kwin-script/plasma6/metadata.json",
+          share / "vavedozavedavi/kwin-script/plasma6/contents/ui/main.qml"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         EXPECT_TRUE(
@@ -152,6 +159,26 @@ TEST(InstalledPackage, HoldsTheFilesAndPassesTheValidators) {
                     help),
               0);
     EXPECT_EQ(readText(help).rfind("Aufruf: VavedozaveDavi [--help] [--version]\n", 0), 0u) << readText(help);
+
+    // The KWin script's installer for one user: named by the program's message on a missing
+    // script, and it installs a script the program then finds (into a fresh home, with no session
+    // bus to turn it on through).
+    const fs::path installer = share / "vavedozavedavi/kwin-script/install-for-user.sh";
+    EXPECT_EQ(kwinScriptInstaller(package.program()), installer.string());
+    const fs::path userHome = package.folder() / "kwin-user";
+    const fs::path dataHome = userHome / ".local/share";
+    const fs::path installed = package.folder() / "kwin-install.txt";
+    EXPECT_EQ(shell("env -i PATH=/usr/bin:/bin HOME='" + userHome.string() + "' XDG_CONFIG_HOME='" +
+                        (userHome / ".config").string() +
+                        "' DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '" + installer.string() + "'",
+                    installed),
+              0)
+        << readText(installed);
+    const std::string home = userHome.string();
+    const std::string noSystemFolders = (package.folder() / "none").string();
+    EXPECT_TRUE(isKwinScriptInstalled(nullptr, &home, &noSystemFolders)) << readText(installed);
+    for (const char* file : {"metadata.json", "contents/ui/main.qml", "contents/ui/Badge.qml"})
+        EXPECT_TRUE(fs::is_regular_file(dataHome / "kwin/scripts/vavedozavedavi" / file)) << file;
 
     struct Validator {
         std::string command;

@@ -2,6 +2,7 @@
 // the built catalogues as the program loads them (plural forms, Qt's own texts, the layout
 // direction).
 
+#include "platform/desktop/kwin_window_server.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/translations.h"
 
@@ -155,6 +156,28 @@ TEST_F(BuiltCatalogues, QtsOwnTextsAndLayoutDirectionFollow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// The message on a KWin script that is off, in German: the commands in it are the ones to type,
+// whatever the language (they go in as arguments, out of the translators' hands).
+TEST_F(BuiltCatalogues, TheKwinScriptMessageKeepsItsCommands) {
+    const std::string commands =
+        "\n\n    kwriteconfig5 --file kwinrc --group Plugins --key vavedozavedaviEnabled "
+        "true\n    qdbus org.kde.KWin /KWin reconfigure\n\n";
+    const std::string english = KwinWindowServer::missingMessage(true);
+    EXPECT_NE(
+        english.find("Turn on \"VavedozaveDavi\" in System Settings > Window Management > KWin Scripts, "
+                     "or run:" +
+                     commands),
+        std::string::npos)
+        << english;
+    auto translations = load("de");
+    ASSERT_TRUE(translations);
+    EXPECT_EQ(KwinWindowServer::missingHeading(), "Das Abzeichen am Mauszeiger braucht das KWin-Skript");
+    const std::string message = KwinWindowServer::missingMessage(true);
+    EXPECT_NE(message.find("Aktivieren Sie „VavedozaveDavi“ unter Systemeinstellungen"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(commands), std::string::npos) << message;
 }
 #endif
 
