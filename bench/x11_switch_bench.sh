@@ -260,22 +260,22 @@ syscalls_per_switch() { # pid display
     "$work/strace-switches" "$work/strace-idle"
 }
 # Instructions of all the threads of a process under callgrind, since the last zeroing.
-instructions() { callgrind_control -e Ir "$1" | awk '/Th [0-9]+/ { gsub(",", "", $3); s += $3 } END { printf "%.0f", s }'; }
+instructions() { { callgrind_control -e Ir "$1" || true; } | awk '/Th [0-9]+/ { gsub(",", "", $3); s += $3 } END { printf "%.0f", s }'; }
 instructions_per_switch() { # pid display
   DISPLAY=$2 "$switcher" drive --switches 8 --settle 2000 >/dev/null
-  callgrind_control -z "$1" >/dev/null
+  callgrind_control -z "$1" >/dev/null || true
   local start=$(date +%s.%N) seconds switched idle
   DISPLAY=$2 "$switcher" drive --switches "$count_switches" --settle 2000 >"$work/driven"
   seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s + 0.5 }')
   switched=$(instructions "$1")
-  callgrind_control -z "$1" >/dev/null
+  callgrind_control -z "$1" >/dev/null || true
   sleep "$seconds"
   idle=$(instructions "$1")
   awk -v s="$switched" -v i="$idle" -v n="$(cat "$work/driven")" \
     'BEGIN { printf "%.2f M (%.1f M in %d switches, %.1f M idle as long)", (s - i) / (n > 0 ? n : 1) / 1e6, s / 1e6, n, i / 1e6 }'
 }
 # The process under valgrind: the wrapper's child, found through vgdb.
-valgrind_pid() { vgdb -l 2>/dev/null | awk -v p="$1" 'index($0, p) { sub("--pid=", "", $2); print $2; exit }'; }
+valgrind_pid() { { vgdb -l 2>/dev/null || true; } | awk -v p="$1" 'index($0, p) { sub("--pid=", "", $2); print $2; exit }'; }
 
 stop "$program_pid"
 DISPLAY=$display_reference XCURSOR_SIZE=24 "$switcher" reference --layouts "$layouts" --names program \
