@@ -1,11 +1,14 @@
 // Layout switches on two X displays at once, switch by switch, with the X traffic each costs
 // (not a test; bench/x11_switch_bench.sh runs it):
 //
-//     x11_interleaved_switches reference --layouts L1,L2,...
-//         a minimal client on $DISPLAY: one prepared cursor per layout, all named "left_ptr";
-//         on each XKB state event, or change of the keymap's layouts (the root window's
+//     x11_interleaved_switches reference --layouts L1,L2,... [--names program]
+//         a minimal client on $DISPLAY: prepared pictures held by the server, one per layout and
+//         name; on each XKB state event, or change of the keymap's layouts (the root window's
 //         _XKB_RULES_NAMES, read again when it changes), it installs the current layout's
-//         cursor by name; runs until SIGTERM
+//         cursors by name, "left_ptr" (the one on screen) first in a flush of its own, then the
+//         rest in one flush (4 requests a name, no round trip). The names: "left_ptr" alone, or
+//         with --names program every name the program decorates that the cursor theme has at
+//         this size; runs until SIGTERM
 //     x11_interleaved_switches desktop-window
 //         a window covering the screen of $DISPLAY under the pointer, showing the theme's
 //         "left_ptr" named so, as a desktop's windows do; prints "ready", runs until SIGTERM
@@ -19,9 +22,16 @@
 //         cursor has been still for 0.3 s, then on the other (which goes first alternates).
 //         The clock starts when the desktop's part is done: at the group lock, or, for a keymap
 //         load, when the server has answered the load. It stops at the first showing of the
-//         image that stayed. The X traffic of every client other than this tool's own (RECORD)
-//         is counted from the switch to the end of the settling. Prints Markdown table rows:
-//         what | first display | second display | ratio.
+//         image that stayed (the on-screen change); "all names changed" is the last XFixes
+//         change of a cursor by name the server received (RECORD) in the switch. The X traffic
+//         of every client other than this tool's own (RECORD) is counted from the switch to the
+//         end of the settling. Prints Markdown table rows: what | first display | second
+//         display | ratio.
+//     x11_interleaved_switches drive --switches N [--groups G] [--settle MS]
+//         locks groups 1, 2, ..., G-1, 0, 1, ... of the loaded keymap on $DISPLAY, N times, each
+//         until the cursor on screen changed and was then still for MS (default 1000; a program
+//         under valgrind is slow); for counting a client's work per switch from outside
+//         (callgrind, strace). Prints the number of switches whose cursor changed.
 //     x11_interleaved_switches traffic --seconds N
 //         the X traffic of every client of $DISPLAY other than this tool over N seconds; prints
 //         one line: requests, bytes, round trips (replies), cursors created
@@ -38,6 +48,7 @@
 #include <X11/extensions/record.h>
 
 #include "bench/x11_screen_cursor.h"
+#include "platform/x11/x11_cursor_names.h"
 
 #include <poll.h>
 
@@ -164,7 +175,25 @@ Picture preparedPicture(Display* dpy, std::uint32_t colour, int size) {
     return picture;
 }
 
-int runReference(const std::vector<std::string>& layouts) {
+// The names the reference installs: "left_ptr" alone, or (`programNames`) every name the program
+// decorates (all but the busy ones) that the theme has at this size, "left_ptr" first.
+std::vector<std::string> referenceNames(bool programNames) {
+    std::vector<std::string> names{"left_ptr"};
+    if (!programNames)
+        return names;
+    const char* theme = std::getenv("XCURSOR_THEME");
+    for (const std::string& name : vd::x11cursors::allNames()) {
+        if (name == "left_ptr" || vd::x11cursors::isBusyName(name))
+            continue;
+        std::unique_ptr<XcursorImage, void (*)(XcursorImage*)> image(
+            XcursorLibraryLoadImage(name.c_str(), theme, cursorSize()), XcursorImageDestroy);
+        if (image)
+            names.push_back(name);
+    }
+    return names;
+}
+
+int runReference(const std::vector<std::string>& layouts, bool programNames) {
     OwnedDisplay display(XOpenDisplay(nullptr));
     int xkbEvent = 0;
     int xkbError = 0;
@@ -176,11 +205,16 @@ int runReference(const std::vector<std::string>& layouts) {
         return 1;
     }
     Display* dpy = display.get();
-    std::map<std::string, Picture> pictures;
+    const std::vector<std::string> names = referenceNames(programNames);
+    // Per layout, one held picture per name.
+    std::map<std::string, std::vector<Picture>> pictures;
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const auto hue = static_cast<std::uint32_t>(i * 0x3b2f17u);
-        pictures[layouts[i]] = preparedPicture(dpy, 0xff000000u | (hue & 0xffffffu), cursorSize());
+        for (std::size_t n = 0; n < names.size(); ++n)
+            pictures[layouts[i]].push_back(
+                preparedPicture(dpy, 0xff000000u | (hue & 0xffffffu), cursorSize()));
     }
+    XSync(dpy, False);
     const Atom rulesNames = XInternAtom(dpy, "_XKB_RULES_NAMES", False);
     XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
     XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask, XkbGroupLockMask);
@@ -188,21 +222,25 @@ int runReference(const std::vector<std::string>& layouts) {
     XkbStateRec state{};
     XkbGetState(dpy, XkbUseCoreKbd, &state);
     int group = state.locked_group;
-    Picture shown = None;
+    const std::vector<Picture>* shown = nullptr;
     // A cursor carries one name, and a change by name points every cursor of that name at the
     // new one: each change makes a new cursor from the held picture, names it, and lets it go.
+    // The name on screen goes out first, in a flush of its own.
     const auto show = [&] {
         if (group < 0 || group >= static_cast<int>(loaded.size()))
             return;
         const auto found = pictures.find(loaded[static_cast<std::size_t>(group)]);
-        if (found == pictures.end() || found->second == shown)
+        if (found == pictures.end() || &found->second == shown)
             return;
-        shown = found->second;
-        const Cursor cursor = XRenderCreateCursor(dpy, shown, 1, 1);
-        XFixesSetCursorName(dpy, cursor, "left_ptr");
-        XFixesChangeCursorByName(dpy, cursor, "left_ptr");
-        XFreeCursor(dpy, cursor);
-        XFlush(dpy);
+        shown = &found->second;
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            const Cursor cursor = XRenderCreateCursor(dpy, (*shown)[n], 1, 1);
+            XFixesSetCursorName(dpy, cursor, names[n].c_str());
+            XFixesChangeCursorByName(dpy, cursor, names[n].c_str());
+            XFreeCursor(dpy, cursor);
+            if (n == 0 || n + 1 == names.size())
+                XFlush(dpy);
+        }
     };
     show();
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
@@ -270,10 +308,11 @@ struct Traffic {
     std::uint64_t bytes = 0;
     std::uint64_t roundTrips = 0; // replies sent
     std::uint64_t cursorsCreated = 0;
+    std::uint64_t namesChanged = 0; // XFixes changes of a cursor by name
 
     Traffic operator-(const Traffic& earlier) const {
         return {requests - earlier.requests, bytes - earlier.bytes, roundTrips - earlier.roundTrips,
-                cursorsCreated - earlier.cursorsCreated};
+                cursorsCreated - earlier.cursorsCreated, namesChanged - earlier.namesChanged};
     }
 };
 
@@ -297,6 +336,7 @@ class TrafficRecorder {
         int firstEvent = 0;
         int firstError = 0;
         XQueryExtension(control_.get(), "RENDER", &renderOpcode_, &firstEvent, &firstError);
+        XQueryExtension(control_.get(), "XFIXES", &xfixesOpcode_, &firstEvent, &firstError);
         std::unique_ptr<XRecordRange, int (*)(void*)> range(XRecordAllocRange(), XFree);
         range->core_requests = {1, 127};
         range->core_replies = {1, 127};
@@ -319,7 +359,13 @@ class TrafficRecorder {
     }
 
     Traffic total() const {
-        return {requests_.load(), bytes_.load(), roundTrips_.load(), cursorsCreated_.load()};
+        return {requests_.load(), bytes_.load(), roundTrips_.load(), cursorsCreated_.load(),
+                namesChanged_.load()};
+    }
+
+    // When the server's last change of a cursor by name came through the recording.
+    Clock::time_point lastNameChange() const {
+        return Clock::time_point(Clock::duration(lastNameChange_.load()));
     }
 
     void stop() {
@@ -358,6 +404,10 @@ class TrafficRecorder {
             if (major == X_CreateCursor || major == X_CreateGlyphCursor ||
                 (major == renderOpcode_ && (minor == 27 || minor == 31)))
                 ++cursorsCreated_;
+            if (major == xfixesOpcode_ && minor == X_XFixesChangeCursorByName) {
+                ++namesChanged_;
+                lastNameChange_ = Clock::now().time_since_epoch().count();
+            }
         } else if (data.category == XRecordFromServer && data.data[0] == X_Reply) {
             ++roundTrips_;
         }
@@ -367,6 +417,7 @@ class TrafficRecorder {
     OwnedDisplay data_;
     std::vector<XID> ownBases_;
     int renderOpcode_ = -1;
+    int xfixesOpcode_ = -1;
     XRecordContext context_ = 0;
     std::thread thread_;
     std::atomic<bool> started_{false};
@@ -374,13 +425,16 @@ class TrafficRecorder {
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::uint64_t> roundTrips_{0};
     std::atomic<std::uint64_t> cursorsCreated_{0};
+    std::atomic<std::uint64_t> namesChanged_{0};
+    std::atomic<Clock::rep> lastNameChange_{0};
 };
 
 enum class Kind { FirstSwitch, FirstReturn, Repeat, RepeatWithKeymapLoad };
 
 struct Measured {
     Kind kind = Kind::Repeat;
-    double millis = -1; // < 0: the image that stayed was not a new one
+    double millis = -1;         // < 0: the image that stayed was not a new one
+    double allNamesMillis = -1; // the last change by name; < 0: none
     bool otherImageFirst = false;
     bool unlikeEarlier = false; // the language's image differs from the one it showed before
     Traffic traffic;
@@ -451,6 +505,9 @@ class SwitchedDisplay {
         Measured result;
         result.kind = kind;
         result.traffic = recorder_->total() - before;
+        if (result.traffic.namesChanged > 0)
+            result.allNamesMillis =
+                std::chrono::duration<double, std::milli>(recorder_->lastNameChange() - start).count();
         if (changes.empty())
             return result;
         const std::uint64_t final = changes.back().image;
@@ -578,13 +635,14 @@ std::vector<std::pair<std::size_t, Kind>> switchOrder(std::size_t layouts, int s
 }
 
 void printTimes(const std::string& what, const std::vector<Measured>& program,
-                const std::vector<Measured>& reference, const std::vector<Kind>& kinds) {
-    const auto times = [&kinds](const std::vector<Measured>& all, int* missed) {
+                const std::vector<Measured>& reference, const std::vector<Kind>& kinds,
+                double Measured::*field = &Measured::millis) {
+    const auto times = [&kinds, field](const std::vector<Measured>& all, int* missed) {
         std::vector<double> values;
         for (const Measured& m : all)
             if (std::find(kinds.begin(), kinds.end(), m.kind) != kinds.end()) {
-                if (m.millis >= 0)
-                    values.push_back(m.millis);
+                if (m.*field >= 0)
+                    values.push_back(m.*field);
                 else
                     ++*missed;
             }
@@ -620,19 +678,22 @@ void printTraffic(const std::string& what, const std::vector<Measured>& program,
                 sum.bytes += m.traffic.bytes;
                 sum.roundTrips += m.traffic.roundTrips;
                 sum.cursorsCreated += m.traffic.cursorsCreated;
+                sum.namesChanged += m.traffic.namesChanged;
                 ++n;
             }
         const double d = n ? static_cast<double>(n) : 1.0;
-        return std::array<double, 4>{
+        return std::array<double, 5>{
             static_cast<double>(sum.requests) / d, static_cast<double>(sum.bytes) / d,
-            static_cast<double>(sum.roundTrips) / d, static_cast<double>(sum.cursorsCreated) / d};
+            static_cast<double>(sum.roundTrips) / d, static_cast<double>(sum.cursorsCreated) / d,
+            static_cast<double>(sum.namesChanged) / d};
     };
     const auto p = mean(program);
     const auto r = mean(reference);
-    const auto cell = [](const std::array<double, 4>& t) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%.0f requests, %.1f KB, %.1f round trips, %.1f cursors created",
-                      t[0], t[1] / 1024, t[2], t[3]);
+    const auto cell = [](const std::array<double, 5>& t) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%.0f requests, %.1f KB, %.1f round trips, %.1f cursors created, %.1f names changed",
+                      t[0], t[1] / 1024, t[2], t[3], t[4]);
         return std::string(text);
     };
     std::printf("| %s | %s | %s | %s requests, %s bytes |\n", what.c_str(), cell(p).c_str(), cell(r).c_str(),
@@ -672,6 +733,10 @@ int runInterleaved(const std::string& programDisplay, const std::string& referen
                {Kind::RepeatWithKeymapLoad});
     printTimes(prefix + "every switch", programResults, referenceResults,
                {Kind::FirstSwitch, Kind::FirstReturn, Kind::Repeat, Kind::RepeatWithKeymapLoad});
+    printTimes(prefix + "lock to all names changed, first switch", programResults, referenceResults,
+               {Kind::FirstSwitch}, &Measured::allNamesMillis);
+    printTimes(prefix + "lock to all names changed, repeat (group lock)", programResults, referenceResults,
+               {Kind::Repeat}, &Measured::allNamesMillis);
     printTraffic(prefix + "X traffic per first switch or return", programResults, referenceResults,
                  {Kind::FirstSwitch, Kind::FirstReturn});
     printTraffic(prefix + "X traffic per repeat, a group lock", programResults, referenceResults,
@@ -687,6 +752,34 @@ int runInterleaved(const std::string& programDisplay, const std::string& referen
                 count(programResults, &Measured::unlikeEarlier),
                 count(referenceResults, &Measured::otherImageFirst),
                 count(referenceResults, &Measured::unlikeEarlier));
+    return 0;
+}
+
+int runDrive(int switches, int groups, int settleMillis) {
+    OwnedDisplay display(XOpenDisplay(nullptr));
+    int cursorEvent = 0;
+    int error = 0;
+    if (!display || !XFixesQueryExtension(display.get(), &cursorEvent, &error)) {
+        std::fprintf(stderr, "x11_interleaved_switches: no display with XFixes\n");
+        return 1;
+    }
+    Display* dpy = display.get();
+    XFixesSelectCursorInput(dpy, DefaultRootWindow(dpy), XFixesDisplayCursorNotifyMask);
+    XkbStateRec state{};
+    XkbGetState(dpy, XkbUseCoreKbd, &state);
+    int group = state.locked_group;
+    int changed = 0;
+    for (int i = 0; i < switches; ++i) {
+        group = (group + 1) % groups;
+        XkbLockGroup(dpy, XkbUseCoreKbd, static_cast<unsigned>(group));
+        XFlush(dpy);
+        if (!vd::bench::waitForCursorEvent(dpy, cursorEvent, 30000))
+            continue;
+        ++changed;
+        while (vd::bench::waitForCursorEvent(dpy, cursorEvent, settleMillis)) {
+        }
+    }
+    std::printf("%d\n", changed);
     return 0;
 }
 
@@ -721,7 +814,11 @@ int main(int argc, char** argv) {
     };
     const auto layouts = splitList(option("--layouts", "us,ru,de"));
     if (mode == "reference")
-        return runReference(layouts);
+        return runReference(layouts, option("--names", "") == "program");
+    if (mode == "drive")
+        return runDrive(std::max(1, std::atoi(option("--switches", "20").c_str())),
+                        std::max(2, std::atoi(option("--groups", "4").c_str())),
+                        std::max(1, std::atoi(option("--settle", "1000").c_str())));
     if (mode == "desktop-window")
         return runDesktopWindow();
     if (mode == "run" && options.count("--program-display") && options.count("--reference-display"))
@@ -732,8 +829,9 @@ int main(int argc, char** argv) {
     if (mode == "traffic")
         return runTraffic(std::max(1, std::atoi(option("--seconds", "60").c_str())));
     std::fprintf(stderr,
-                 "usage: x11_interleaved_switches reference --layouts L1,L2,... | desktop-window | run "
-                 "--program-display D1 --reference-display D2 --layouts L1,L2,... [--switches N] "
-                 "[--seed S] [--label TEXT] | traffic --seconds N\n");
+                 "usage: x11_interleaved_switches reference --layouts L1,L2,... [--names program] | "
+                 "desktop-window | run --program-display D1 --reference-display D2 --layouts L1,L2,... "
+                 "[--switches N] [--seed S] [--label TEXT] | drive --switches N [--groups G] [--settle MS] | "
+                 "traffic --seconds N\n");
     return 2;
 }

@@ -7,18 +7,24 @@
 #      start to its one cursor (x11_launch_watch reference-tray); median of LAUNCHES (3), the
 #      two interleaved, each from an empty data folder;
 #   2. switches at each cursor size of SIZES ("96 24"): the program and a reference client
-#      that swaps a prepared cursor by name on the XKB event (x11_interleaved_switches
-#      reference), interleaved switch by switch over SWITCHES (200) switches through eight
+#      that holds server-side pictures for the names the program decorates and, on the XKB
+#      event, swaps them, the name on screen first (x11_interleaved_switches reference --names
+#      program), interleaved switch by switch over SWITCHES (200) switches through eight
 #      layouts, four to a keymap as GNOME loads them (its sources are given to the program
-#      through gsettings): first switches, first returns and repeats apart, the X traffic each
-#      costs (requests, bytes, round trips, cursors created), and the program's resident
+#      through gsettings): first switches, first returns and repeats apart, lock to the
+#      on-screen change and lock to all names changed, the X traffic each costs (requests,
+#      bytes, round trips, cursors created, names changed), and the program's resident
 #      memory afterwards. The program starts from an empty data folder and is left
 #      SETTLE_SECONDS (5) after its launch, time to draw the other languages ahead;
 #   3. idle over IDLE_SECONDS (300), the program (after the last size's switches) and the
 #      minimal Qt tray application (and the same with an empty 0.25 s timer, the floor of the
 #      program's poll) side by side: CPU, wakeups (context switches of all
 #      threads) and X requests (RECORD), per minute; the tray application's memory;
-#   4. the load: load average and the machine's CPU use (/proc/stat) over the switches and the
+#   4. the work of a repeat switch inside the process, the program and the reference (size 24,
+#      beside a window showing "left_ptr"): instructions (callgrind, counters zeroed after every
+#      group was shown once) and system calls of all threads (strace -c -f), over COUNT_SWITCHES
+#      (20) group locks, less the same time idle, per switch;
+#   5. the load: load average and the machine's CPU use (/proc/stat) over the switches and the
 #      whole run.
 # Runs under the end-to-end lock (/tmp/vd-e2e.lock): the program writes /tmp/VavedozaveDavi.log.
 #
@@ -37,6 +43,7 @@ switches=${SWITCHES:-200}
 idle_seconds=${IDLE_SECONDS:-300}
 launches=${LAUNCHES:-3}
 settle_seconds=${SETTLE_SECONDS:-5}
+count_switches=${COUNT_SWITCHES:-20}
 sizes=${SIZES:-96 24}
 layouts=us,ru,de,fr,es,it,ua,gr
 log=/tmp/VavedozaveDavi.log
@@ -136,7 +143,8 @@ for size in $sizes; do
     desktop_pids+=($!)
     for _ in $(seq 50); do grep -q ready "$work/desktop.txt" && break; sleep 0.1; done
   done
-  DISPLAY=$display_reference XCURSOR_SIZE=$size "$switcher" reference --layouts "$layouts" 2>>"$work/stderr.log" &
+  DISPLAY=$display_reference XCURSOR_SIZE=$size "$switcher" reference --layouts "$layouts" --names program \
+    2>>"$work/stderr.log" &
   reference_pid=$!
   pids+=("$reference_pid")
   rm -rf "$home/data" "$log"
@@ -205,6 +213,107 @@ for who in program reference; do
   idle_requests[$who]=$(awk -v s="$idle_seconds" '{ printf "%.1f requests (%.1f round trips, %.1f KB)", $2 * 60 / s, $6 * 60 / s, $4 * 60 / s / 1024 }' "$work/traffic-$who")
 done
 tray_memory=$(resident "$tray_pid")
+stop "$tray_pid"
+stop "$ticking_pid"
+
+# 4. The work of a repeat switch inside each process. A window showing "left_ptr" on each
+# display; the keymap's first group locked.
+desktop_pids=()
+for display in "$display_program" "$display_reference"; do
+  setxkbmap -display "$display" -layout us,ru,de,fr
+  : >"$work/desktop.txt"
+  DISPLAY=$display XCURSOR_SIZE=24 "$switcher" desktop-window >"$work/desktop.txt" 2>>"$work/stderr.log" &
+  pids+=($!)
+  desktop_pids+=($!)
+  for _ in $(seq 50); do grep -q ready "$work/desktop.txt" && break; sleep 0.1; done
+done
+# Group locks on a display, every group shown first; prints the seconds the counted ones took.
+drive() { # display settle-ms
+  DISPLAY=$1 "$switcher" drive --switches 8 --settle "$2" >/dev/null
+  local start=$(date +%s.%N)
+  DISPLAY=$1 "$switcher" drive --switches "$count_switches" --settle "$2" >"$work/driven"
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }'
+}
+# System calls of all the threads of a running process: over the switches, then over as long idle.
+syscalls_per_switch() { # pid display
+  strace -c -f -p "$1" -o "$work/strace-switches" 2>/dev/null &
+  local tracer=$! seconds
+  pids+=("$tracer")
+  sleep 1
+  DISPLAY=$2 "$switcher" drive --switches 8 --settle 300 >/dev/null
+  kill -INT "$tracer"; wait "$tracer" 2>/dev/null || true
+  strace -c -f -p "$1" -o "$work/strace-switches" 2>/dev/null &
+  tracer=$!
+  pids+=("$tracer")
+  sleep 1
+  local start=$(date +%s.%N)
+  DISPLAY=$2 "$switcher" drive --switches "$count_switches" --settle 300 >"$work/driven"
+  seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
+  kill -INT "$tracer"; wait "$tracer" 2>/dev/null || true
+  strace -c -f -p "$1" -o "$work/strace-idle" 2>/dev/null &
+  tracer=$!
+  pids+=("$tracer")
+  sleep "$seconds"
+  kill -INT "$tracer"; wait "$tracer" 2>/dev/null || true
+  awk -v n="$(cat "$work/driven")" '$NF == "total" { c[FILENAME] = $4 }
+    END { for (f in c) if (f ~ /switches/) s = c[f]; else i = c[f]; printf "%.0f (%d in %d switches, %d idle as long)", (s - i) / (n > 0 ? n : 1), s, n, i }' \
+    "$work/strace-switches" "$work/strace-idle"
+}
+# Instructions of all the threads of a process under callgrind, since the last zeroing.
+instructions() { { callgrind_control -e Ir "$1" || true; } | awk '/Th [0-9]+/ { gsub(",", "", $3); s += $3 } END { printf "%.0f", s }'; }
+instructions_per_switch() { # pid display
+  DISPLAY=$2 "$switcher" drive --switches 8 --settle 2000 >/dev/null
+  callgrind_control -z "$1" >/dev/null || true
+  local start=$(date +%s.%N) seconds switched idle
+  DISPLAY=$2 "$switcher" drive --switches "$count_switches" --settle 2000 >"$work/driven"
+  seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s + 0.5 }')
+  switched=$(instructions "$1")
+  callgrind_control -z "$1" >/dev/null || true
+  sleep "$seconds"
+  idle=$(instructions "$1")
+  awk -v s="$switched" -v i="$idle" -v n="$(cat "$work/driven")" \
+    'BEGIN { printf "%.2f M (%.1f M in %d switches, %.1f M idle as long)", (s - i) / (n > 0 ? n : 1) / 1e6, s / 1e6, n, i / 1e6 }'
+}
+# The process under valgrind: the wrapper's child, found through vgdb.
+valgrind_pid() { { vgdb -l 2>/dev/null || true; } | awk -v p="$1" 'index($0, p) { sub("--pid=", "", $2); print $2; exit }'; }
+
+stop "$program_pid"
+DISPLAY=$display_reference XCURSOR_SIZE=24 "$switcher" reference --layouts "$layouts" --names program \
+  2>>"$work/stderr.log" &
+reference_pid=$!
+pids+=("$reference_pid")
+rm -rf "$home/data" "$log"
+DISPLAY=$display_program XCURSOR_SIZE=24 "${program_env[@]}" "$program" >"$work/program-count.out" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+for _ in $(seq 600); do grep -q "Apply requested trigger=launch.*applied=true" "$log" 2>/dev/null && break; sleep 0.1; done
+sleep "$settle_seconds"
+syscalls_program=$(syscalls_per_switch "$program_pid" "$display_program")
+syscalls_reference=$(syscalls_per_switch "$reference_pid" "$display_reference")
+stop "$program_pid"
+stop "$reference_pid"
+DISPLAY=$display_reference XCURSOR_SIZE=24 valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+  "$switcher" reference --layouts "$layouts" --names program 2>>"$work/valgrind.log" &
+pids+=($!)
+rm -rf "$home/data" "$log"
+DISPLAY=$display_program XCURSOR_SIZE=24 "${program_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+  "$program" >"$work/program-callgrind.out" 2>>"$work/valgrind.log" &
+pids+=($!)
+for _ in $(seq 1800); do grep -q "Apply requested trigger=launch.*applied=true" "$log" 2>/dev/null && break; sleep 0.1; done
+sleep "$settle_seconds"
+instructions_program=-
+instructions_reference=-
+program_valgrind=$(valgrind_pid "$program")
+reference_valgrind=$(valgrind_pid "$switcher")
+if [ -n "$program_valgrind" ]; then
+  instructions_program=$(instructions_per_switch "$program_valgrind" "$display_program")
+  stop "$program_valgrind"
+fi
+if [ -n "$reference_valgrind" ]; then
+  instructions_reference=$(instructions_per_switch "$reference_valgrind" "$display_reference")
+  stop "$reference_valgrind"
+fi
+for pid in "${desktop_pids[@]}"; do stop "$pid"; done
 run_end=$(cpu_sample)
 
 median_of() { cut -d' ' -f"$2" "$work/$1" | median; }
@@ -223,5 +332,7 @@ for size in $sizes; do
   memory_var=memory_$size
   echo "| resident memory after the switches, cursor size $size (reference: the minimal Qt tray app) | ${!memory_var} | $tray_memory | $(ratio "${!memory_var%% MB*}" "${tray_memory%% MB*}") |"
 done
+echo "| repeat switch (group lock) at size 24: instructions in the process, per switch (callgrind) | $instructions_program | $instructions_reference | $(ratio "${instructions_program%% M*}" "${instructions_reference%% M*}") |"
+echo "| repeat switch (group lock) at size 24: system calls of all threads, per switch (strace -c -f) | $syscalls_program | $syscalls_reference | $(ratio "${syscalls_program%% (*}" "${syscalls_reference%% (*}") |"
 echo
 echo "Load: $(nproc) cores; during the switches load average $switch_load_start -> $switch_load_end, CPU use $(cpu_use "$switch_start" "$switch_end"); whole run load average $load_start -> $(cut -d' ' -f1-3 /proc/loadavg), CPU use $(cpu_use "$run_start" "$run_end")."

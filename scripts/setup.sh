@@ -21,6 +21,8 @@ packages=(
   # the KWin script's test: a headless KWin Wayland session, its fake-input protocol for the pointer
   kwin-wayland qml-module-qtquick-window2 qml-module-qtquick2 libwayland-dev plasma-wayland-protocols
   dpkg-dev file lintian appstream desktop-file-utils man-db
+  # the X11 switch bench counts a switch's instructions and system calls
+  valgrind strace
 )
 
 missing=()

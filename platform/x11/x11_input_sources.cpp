@@ -141,9 +141,30 @@ X11InputSources::~X11InputSources() {
 bool X11InputSources::hasEventsWaiting() const {
     // Events a reply pulled into the queue may change what is kept: the server's own answer is
     // asked for instead. Whatever is still in the socket is dispatched before the loop waits,
-    // and its handler tells the observer; reading the socket here would cost the poll a
-    // system call on every tick.
-    return display_.hasQueuedEvents();
+    // and its handler tells the observer; with nothing queued the socket is not read (that
+    // would cost the poll a system call on every tick).
+    if (!display_.hasQueuedEvents())
+        return false;
+    struct Scan {
+        int xkbType;
+        Window root;
+        Atom rulesNames;
+        bool found;
+    } scan{*display_.xkbEventType(), display_.rootWindow(), rulesNamesAtom_, false};
+    // Looks at every queued event and takes none: they are handled as usual when dispatched.
+    XEvent event;
+    XCheckIfEvent(
+        display_.handle(), &event,
+        [](Display*, XEvent* queued, XPointer argument) -> Bool {
+            auto* scanning = reinterpret_cast<Scan*>(argument);
+            if (queued->type == scanning->xkbType ||
+                (queued->type == PropertyNotify && queued->xproperty.window == scanning->root &&
+                 queued->xproperty.atom == scanning->rulesNames))
+                scanning->found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&scan));
+    return scan.found;
 }
 
 std::optional<int> X11InputSources::readCurrentGroup() const {

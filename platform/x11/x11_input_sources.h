@@ -84,12 +84,14 @@ class X11InputSources final : public InputSources {
     // until the next call.
     const std::vector<KeyboardGroup>* readKeyboardGroups() const;
     // The keyboard's effective group; nothing when it cannot be read. Asked of the server once,
-    // then followed through the XKB state events (asked again while received events wait
-    // undispatched).
+    // then followed through the XKB state events (asked again while such an event, or a change
+    // of the rules names, waits undispatched).
     std::optional<int> readCurrentGroup() const;
 
   private:
-    // Whether events sit in the connection's queue, not dispatched yet.
+    // Whether an event that changes what is kept (an XKB event, a change of the rules names)
+    // has arrived and waits undispatched. Other events (the cursor's, the pointer's) leave the
+    // kept keymap and group as they are.
     bool hasEventsWaiting() const;
     void onXkbEvent(XEvent& event);
     void onPropertyEvent(XEvent& event);

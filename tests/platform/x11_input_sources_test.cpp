@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+// After the test framework: Xlib's macros would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace vd {
 namespace {
 
@@ -169,6 +173,31 @@ TEST_F(X11InputSourcesTest, ANewKeymapNotifiesAndRenamesTheSources) {
     EXPECT_EQ(listedIdentifiers(), (Strings{"xkb:de", "xkb:ru"}));
     EXPECT_EQ(stringProperty(sources->copyCurrentKeyboardInputSource(), InputSourceProperty::InputSourceID),
               "xkb:de");
+}
+
+TEST_F(X11InputSourcesTest, OnlyAWaitingKeyboardEventMakesTheKeptStateBeAskedAgain) {
+    useLayouts("us,ru,de");
+    Display* dpy = display->handle();
+    EXPECT_EQ(listedIdentifiers(), (Strings{"xkb:us", "xkb:ru", "xkb:de"}));
+    EXPECT_EQ(sources->readCurrentGroup(), 0);
+    // Another kind of event waits undispatched (a root window property nobody here follows):
+    // the kept keymap and group are given without asking the server.
+    XChangeProperty(user->handle(), user->rootWindow(), XInternAtom(user->handle(), "VD_TEST_OTHER", False),
+                    XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>("x"), 1);
+    driver->sync();
+    XSync(dpy, False);
+    ASSERT_TRUE(display->hasQueuedEvents());
+    const unsigned long before = NextRequest(dpy);
+    EXPECT_EQ(listedIdentifiers(), (Strings{"xkb:us", "xkb:ru", "xkb:de"}));
+    EXPECT_EQ(sources->readCurrentGroup(), 0);
+    EXPECT_EQ(NextRequest(dpy), before);
+
+    // A group lock waits undispatched: the server is asked, and says the new group.
+    ASSERT_TRUE(driver->lockKeyboardGroup(2));
+    driver->sync();
+    XSync(dpy, False);
+    EXPECT_EQ(sources->readCurrentGroup(), 2);
+    EXPECT_NE(NextRequest(dpy), before);
 }
 
 TEST_F(X11InputSourcesTest, VariantsArePartOfTheIdentifier) {
