@@ -690,15 +690,18 @@ void X11WindowServer::scheduleHeldCursorCheck() {
 void X11WindowServer::refreshHeldClientCursor() {
     if (!isUsable_ || isLost())
         return;
-    const auto* shown = readShown();
-    if (!shown || shown->nameAtom == None)
-        return;
-    const auto named = namedCursors_.find(atomName(shown->nameAtom));
-    // Only a still cursor that this object installed and that the screen shows otherwise; an
-    // animation shows one frame after another.
-    if (named == namedCursors_.end() || !named->second.cursor || named->second.frameCount != 1 ||
-        named->second.firstFrameKey == shown->key)
-        return;
+    // A cursor that cannot be read is one a client that is gone made (the program, killed, when
+    // the keeper runs): what holds it is given its own again too.
+    if (const auto* shown = readShown()) {
+        if (shown->nameAtom == None)
+            return;
+        const auto named = namedCursors_.find(atomName(shown->nameAtom));
+        // Only a still cursor that this object installed and that the screen shows otherwise;
+        // an animation shows one frame after another.
+        if (named == namedCursors_.end() || !named->second.cursor || named->second.frameCount != 1 ||
+            named->second.firstFrameKey == shown->key)
+            return;
+    }
     // A client that gives its window the cursor as a device cursor (GTK 3 does) holds the
     // cursor itself, which no change by name reaches; the client gives it again, by its id (now
     // the installed cursor), when the pointer enters the window. A window that covers the

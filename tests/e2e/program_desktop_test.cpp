@@ -393,13 +393,20 @@ class ToolkitsOnOpenboxTest : public ProgramDesktopTest {
         return held ? std::string() : describe(last);
     }
 
-    // The whole run, in the desktop's theme and size as the resources say.
-    void runWithGtkAndQt() {
+    // openbox, with what the GTK fixture needs (else the test is skipped).
+    void startOpenbox() {
         if (!startHelper("openbox", {}))
             GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
         if (!std::filesystem::exists("/usr/lib/python3/dist-packages/gi"))
             GTEST_SKIP() << "GTK 3's Python bindings are not installed (scripts/setup.sh installs them)";
         ASSERT_TRUE(waitForWindowManager());
+    }
+
+    // The whole run, in the desktop's theme and size as the resources say.
+    void runWithGtkAndQt() {
+        startOpenbox();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const auto gtk = startWidgets("gtk", "/usr/bin/python3", {VD_GTK3_WIDGETS});
         const auto qt = startWidgets("qt", VD_QT_WIDGETS, {});
         ASSERT_TRUE(gtk.count("entry") && gtk.count("link") && qt.count("line-edit") && qt.count("link") &&
@@ -469,6 +476,31 @@ class ToolkitsOnOpenboxTest : public ProgramDesktopTest {
 
 TEST_F(ToolkitsOnOpenboxTest, GtkAndQtCursorsWearTheBadgeFromTheLaunchThroughEverySwitchAndAreGivenBack) {
     runWithGtkAndQt();
+}
+
+// After kill -9 the cursor guardian gives the GTK window under the pointer its own cursor back,
+// though the program's cursor it holds can no longer be read.
+TEST_F(ToolkitsOnOpenboxTest, AfterKillNineTheGtkWindowUnderThePointerHasItsOwnCursorBack) {
+    startOpenbox();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto gtk = startWidgets("gtk", "/usr/bin/python3", {VD_GTK3_WIDGETS});
+    ASSERT_TRUE(gtk.count("entry"));
+    const auto own = settledAt(gtk.at("entry"));
+    auto program = launch();
+    ASSERT_TRUE(waitForLogLine({"Apply requested trigger=launch", "applied=true"}, *program))
+        << program->output();
+    CursorPicture last;
+    ASSERT_TRUE(
+        waitForScreen([&](const CursorPicture& p) { return isBadged(p, own); }, kSwitchTimeoutMs, &last))
+        << describe(last);
+    ASSERT_TRUE(program->signal(SIGKILL));
+    ASSERT_TRUE(program->waitForExit(kExitTimeout));
+    lookAgain();
+    EXPECT_TRUE(
+        waitForScreen([&](const CursorPicture& p) { return p.samePicture(own); }, kSwitchTimeoutMs, &last))
+        << "the GTK entry under the pointer after kill -9 shows " << describe(last) << " instead of "
+        << describe(own);
 }
 
 // DMZ-White at 32 has no "text", "pointer" or "ibeam" of its own: GTK's and Qt's come through the
