@@ -42,6 +42,11 @@ class DesktopInputSources final : public InputSources {
 
     // The name of the service in use ("Fcitx5", "IBus", "XKB"), choosing afresh.
     std::string activeServiceName();
+    // Whether the keyboard's XKB group alone decides the current source, as the service in use
+    // was last chosen (no choice is made here: asked on every group switch).
+    bool isDecidedByKeyboardGroup() const {
+        return hasChosen_ && (!active_ || active_->keyboardGroupDecides());
+    }
 
   private:
     InputSources& active();

@@ -198,6 +198,12 @@ bool GnomeInputSources::isAvailable() {
     return isGnome;
 }
 
+bool GnomeInputSources::keyboardGroupDecides() const {
+    return !sources_ || std::all_of(sources_->begin(), sources_->end(), [](const KeyboardGroup& source) {
+        return source.identifier.rfind(kIBusPrefix, 0) != 0 && source.identifier.rfind("gnome:", 0) != 0;
+    });
+}
+
 KeyboardGroup GnomeInputSources::describe(const GnomeInputSource& source) const {
     if (source.type == "xkb") {
         const auto plus = source.id.find('+');

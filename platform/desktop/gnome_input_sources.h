@@ -82,6 +82,8 @@ class GnomeInputSources final : public InputSourceService {
         availabilityObserver_ = std::move(observer);
     }
     bool followsKeyboard() const override { return true; }
+    // While the user's sources are all layouts (an IBus source runs inside a group of its own).
+    bool keyboardGroupDecides() const override;
 
     InputSourceRef copyCurrentKeyboardInputSource() override;
     std::optional<std::vector<InputSourceRef>> createInputSourceList(const InputSourceFilter& filter,

@@ -27,6 +27,10 @@ class InputSourceService : public InputSources {
     // Whether a change of the keyboard's XKB state is a switch of this service's source (a
     // desktop that switches its sources by locking XKB groups and says nothing else).
     virtual bool followsKeyboard() const { return false; }
+    // Whether the keyboard's XKB group alone tells which of this service's sources is current
+    // (each group always stands for the same source), so that a group switch is known to be a
+    // switch to the source its group stood for the last time.
+    virtual bool keyboardGroupDecides() const { return false; }
     // Where the service reports a bound its replies went past (once per kind of bound, never
     // the text itself) and its falling silent; an empty function drops the lines.
     virtual void setProblemReport(std::function<void(const std::string& line)>) {}

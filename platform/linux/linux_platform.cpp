@@ -277,10 +277,14 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(std::vector<std::string> argume
         services->windowServer = makeWindowServer(*services->display, services->companion);
     // Cursors this process installs outlive it in the X server: a guardian puts them back after
     // a kill or a crash.
-    if (auto* x11 = dynamic_cast<X11WindowServer*>(services->windowServer.get()))
+    if (auto* x11 = dynamic_cast<X11WindowServer*>(services->windowServer.get())) {
         x11->setBeforeFirstChange([guarded = services.get(), name = *displayName] {
             guarded->cursorGuardian.start(cursorGuardianExecutable(), name, guarded->process->environment());
         });
+        // A group switch shows the layout's cursors at once where the group decides the language.
+        x11->setSwitchAheadCondition(
+            [sources = &services->inputSources] { return sources->isDecidedByKeyboardGroup(); });
+    }
     return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(services)));
 }
 

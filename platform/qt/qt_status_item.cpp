@@ -60,10 +60,28 @@ void QtStatusItem::setIcon(const std::vector<Image>& representations) {
     ++iconChanges_;
     if (!tray_)
         return;
-    QIcon icon;
-    for (const Image& image : representations)
-        icon.addPixmap(toPixmap(image));
+    const auto isSame = [&representations](const std::vector<Image>& other) {
+        return std::ranges::equal(representations, other,
+                                  [](const Image& a, const Image& b) { return a.isSameObject(b); });
+    };
+    if (!representations.empty() && isSame(shownRepresentations_) && tray_->isVisible())
+        return;
+    auto kept =
+        std::find_if(convertedIcons_.begin(), convertedIcons_.end(),
+                     [&](const ConvertedIcon& converted) { return isSame(converted.representations); });
+    if (kept == convertedIcons_.end()) {
+        auto icon = std::make_shared<QIcon>();
+        for (const Image& image : representations)
+            icon->addPixmap(toPixmap(image));
+        convertedIcons_.push_front({representations, std::move(icon)});
+        if (convertedIcons_.size() > kConvertedIconsKept)
+            convertedIcons_.pop_back();
+    } else if (kept != convertedIcons_.begin()) {
+        std::rotate(convertedIcons_.begin(), kept, std::next(kept));
+    }
+    const QIcon& icon = *convertedIcons_.front().icon;
     tray_->setIcon(icon);
+    shownRepresentations_ = representations;
     if (!icon.isNull() && !tray_->isVisible())
         tray_->show();
 }

@@ -7,11 +7,13 @@
 
 #include "platform/status_item.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -34,7 +36,9 @@ class QtStatusItem final : public StatusItem {
     void setTitle(const std::string& title) override;
     std::string title() const override { return title_; }
     // Shows the icon (the first one makes the item visible); the pictures keep their pixel
-    // sizes, so that the tray picks the sharpest for its size and pixel density.
+    // sizes, so that the tray picks the sharpest for its size and pixel density. The pictures
+    // the program gives again (it keeps one set per badge) are converted once: the last few
+    // icons are kept; the icon shown already is not given to the tray again.
     void setIcon(const std::vector<Image>& representations) override;
 
     // How many times an icon was given (a redraw shows as a new count).
@@ -49,7 +53,15 @@ class QtStatusItem final : public StatusItem {
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
 
   private:
+    struct ConvertedIcon {
+        std::vector<Image> representations; // keeps the pictures alive, so that they are told apart
+        std::shared_ptr<QIcon> icon;
+    };
+    static constexpr std::size_t kConvertedIconsKept = 16;
+
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::deque<ConvertedIcon> convertedIcons_; // most recently shown first
+    std::vector<Image> shownRepresentations_;
     QMenu* menu_ = nullptr; // owned; deleted on a later turn when replaced
     std::string title_;
     bool hasTitle_ = false;

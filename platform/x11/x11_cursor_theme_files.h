@@ -69,7 +69,6 @@ OwnedThemeImages readThemeCursorImages(std::FILE* stream, int size, const std::s
 // when there is no such file or it is not a cursor file.
 OwnedThemeImages loadThemeCursorImages(const std::string& theme, const std::string& name, int size,
                                        const std::vector<std::string>& searchPath,
-                                       const ThemeFileReport& report = {},
-                                       std::string* foundIn = nullptr);
+                                       const ThemeFileReport& report = {}, std::string* foundIn = nullptr);
 
 } // namespace vd::x11cursors

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -171,6 +172,8 @@ void X11Display::deliver(XEvent& event) {
     for (const auto& [token, handler] : handlers_)
         if (handler.isGeneric == isGeneric && handler.key == key)
             matching.push_back(token);
+    std::stable_partition(matching.begin(), matching.end(),
+                          [this](HandlerToken token) { return handlers_.at(token).isFirst; });
     if (matching.empty())
         return;
 
@@ -190,13 +193,19 @@ void X11Display::deliver(XEvent& event) {
 
 X11Display::HandlerToken X11Display::addHandler(int eventType, EventHandler handler) {
     const HandlerToken token = nextToken_++;
-    handlers_.emplace(token, Handler{false, eventType, std::move(handler)});
+    handlers_.emplace(token, Handler{false, false, eventType, std::move(handler)});
+    return token;
+}
+
+X11Display::HandlerToken X11Display::addFirstHandler(int eventType, EventHandler handler) {
+    const HandlerToken token = nextToken_++;
+    handlers_.emplace(token, Handler{false, true, eventType, std::move(handler)});
     return token;
 }
 
 X11Display::HandlerToken X11Display::addGenericHandler(int extensionOpcode, EventHandler handler) {
     const HandlerToken token = nextToken_++;
-    handlers_.emplace(token, Handler{true, extensionOpcode, std::move(handler)});
+    handlers_.emplace(token, Handler{true, false, extensionOpcode, std::move(handler)});
     return token;
 }
 

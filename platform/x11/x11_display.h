@@ -78,6 +78,9 @@ class X11Display {
 
     // Handlers for core and extension events by their event type (for XKB, xkbEventType()).
     HandlerToken addHandler(int eventType, EventHandler handler);
+    // The same, run before every handler added with addHandler() (among themselves in the
+    // order added): for work that must go out before anyone else hears of the event.
+    HandlerToken addFirstHandler(int eventType, EventHandler handler);
     // Handlers for generic events (XInput 2 and others) of the extension with this major
     // opcode. The cookie's data is already fetched when the handler runs.
     HandlerToken addGenericHandler(int extensionOpcode, EventHandler handler);
@@ -105,6 +108,7 @@ class X11Display {
     };
     struct Handler {
         bool isGeneric = false;
+        bool isFirst = false;
         int key = 0; // event type, or the extension opcode for generic events
         EventHandler function;
     };

@@ -11,9 +11,9 @@
 // Callers hold a Use for every content that one of their names shows. Contents no name shows any
 // more stay (so that a switch back to a language finds them) up to kShownSetsKept times the
 // pixels shown now, and at least kUnusedBytesKept bytes, the least recently shown freed first:
-// what is kept scales with what is shown, so a few other languages' sets stay at any cursor
-// size. Without Render 0.8 every cursor is made from its
-// pixels as before (Xcursor), and nothing is held.
+// what is kept scales with what is shown, so the other languages' sets of a desktop with up
+// to nine sources stay at any cursor size (a group switch installs them from here). Without Render 0.8 every
+// cursor is made from its pixels as before (Xcursor), and nothing is held.
 //
 // Main thread only; the display must outlive this object.
 
@@ -33,7 +33,7 @@ class X11ServerCursors {
     // Pixels of contents that no name shows, kept for a switch back: at least this many bytes,
     // and as many as this many times the pixels shown.
     static constexpr std::size_t kUnusedBytesKept = 8u << 20;
-    static constexpr std::size_t kShownSetsKept = 3;
+    static constexpr std::size_t kShownSetsKept = 8;
 
     // Marks a content as shown by one name while it lives.
     class Use {

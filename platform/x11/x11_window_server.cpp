@@ -124,6 +124,8 @@ X11WindowServer::X11WindowServer(X11Display& display, Host host)
         readClientSizes();
         detectRootCursor();
         selectRootEvents();
+        layoutRecords_ = std::make_unique<x11cursors::X11LayoutRecords>(
+            display_, [this](const x11cursors::X11LayoutRecords::Record& record) { switchAhead(record); });
     }
     previousBackend_ = cgs::installWindowServerBackend(this);
     isConstructed_ = true;
@@ -166,6 +168,11 @@ cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {
     if (error == 0)
         applyPendingScale();
     return error;
+}
+
+cgs::Status X11WindowServer::changing(cgs::ConnectionID connection) {
+    beforeSwitchAhead_.reset();
+    return ready(connection);
 }
 
 void X11WindowServer::applyPendingScale() {
@@ -302,6 +309,7 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
     auto& named = namedCursors_[name];
     if (!force && named.cursor && named.contentKey == key) {
         named.isDecoration = isDecoration;
+        noteInLayoutRecord(name, named);
         return;
     }
     // Made by the server from what it holds when this content was shown before.
@@ -319,6 +327,55 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
     named.frameCount = pixels.frameCount;
     followRootName(name, cursor);
     scheduleHeldCursorCheck();
+    noteInLayoutRecord(name, named);
+}
+
+void X11WindowServer::noteInLayoutRecord(const std::string& name, const NamedCursor& named) {
+    if (!layoutRecords_ || !named.contentKey)
+        return;
+    // Recorded while another service decided, a record could hold another language's cursors.
+    if (!isSwitchAheadAllowed()) {
+        layoutRecords_->forget();
+        return;
+    }
+    layoutRecords_->note(name,
+                         {*named.contentKey, named.firstFrameKey, named.frameCount, named.isDecoration});
+}
+
+void X11WindowServer::switchAhead(const x11cursors::X11LayoutRecords::Record& record) {
+    if (!isUsable_ || isLost() || !isSwitchAheadAllowed())
+        return;
+    // All or nothing: a record whose contents the server let go waits for the program's apply.
+    for (const auto& [name, entry] : record)
+        if (!serverCursors_.holds(entry.contentKey))
+            return;
+    const auto installFromRecord = [this](const std::string& name,
+                                          const x11cursors::X11LayoutRecords::Entry& entry) {
+        install(name, KeyedPixels{nullptr, entry.contentKey, entry.screenKey, entry.frameCount}, false,
+                entry.isDecoration);
+    };
+    const bool isShownKnown = !isShownStale_ && shown_ && shown_->serial == lastSerial_;
+    const auto onScreen = record.find(atomName(shownNameAtom_));
+    if (onScreen != record.end()) {
+        installFromRecord(onScreen->first, onScreen->second);
+        display_.flush();
+    }
+    // Until the program's apply, the cursor on screen is told as it was before (see the header);
+    // what is shown now is read afresh afterwards.
+    beforeSwitchAhead_.reset();
+    if (isShownKnown) {
+        beforeSwitchAhead_ = std::move(shown_);
+        shown_.reset();
+    }
+    for (const auto& [name, entry] : record)
+        if (onScreen == record.end() || name != onScreen->first)
+            installFromRecord(name, entry);
+    display_.flush();
+    if (beforeSwitchAhead_ && host_.after)
+        host_.after(0, [this, alive = std::weak_ptr<int>(liveness_)] {
+            if (!alive.expired())
+                beforeSwitchAhead_.reset();
+        });
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {
@@ -763,6 +820,7 @@ std::string X11WindowServer::atomName(unsigned long atom) {
 void X11WindowServer::onCursorShown(unsigned long serial, unsigned long nameAtom,
                                     unsigned long requestSerial) {
     noteShownSerial(serial, requestSerial);
+    shownNameAtom_ = nameAtom;
     if (!isUsable_ || isLost() || nameOwners_.empty() || ourSerials_.count(serial) > 0)
         return;
     const std::string name = atomName(nameAtom);
@@ -857,6 +915,8 @@ bool X11WindowServer::followDesktopCursorSettings() {
     themePixels_.clear();
     sameShapes_.clear();
     recentPixels_.clear();
+    if (layoutRecords_)
+        layoutRecords_->forget();
     // Clients load their cursors again at the desktop's new size.
     clientSizes_.clear();
     recordClientSizes();
@@ -899,6 +959,8 @@ void X11WindowServer::reinstallRegistrations() {
 std::optional<std::int32_t> X11WindowServer::readSerial() {
     if (!isUsable_ || isLost())
         return std::nullopt;
+    if (beforeSwitchAhead_)
+        return beforeSwitchAhead_->serial;
     if (isShownStale_) {
         if (!readShown())
             return std::nullopt;
@@ -923,6 +985,7 @@ const X11WindowServer::ShownPicture* X11WindowServer::readShown() {
     shown.xHot = image->xhot;
     shown.yHot = image->yhot;
     shown.nameAtom = image->atom;
+    shownNameAtom_ = image->atom;
     const std::size_t count = std::size_t{image->width} * image->height;
     shown.argb.resize(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -994,7 +1057,7 @@ cgs::ConnectionID X11WindowServer::mainConnectionID() {
 cgs::Status X11WindowServer::registerCursorWithImages(cgs::ConnectionID connection, const std::string& name,
                                                       bool, bool, const cgs::CursorFrames& frames,
                                                       std::int32_t& seed) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     if (name.empty() || frames.images.empty() || frames.frameCount < 1 ||
         frames.frameCount > frames.images.size())
@@ -1005,7 +1068,7 @@ cgs::Status X11WindowServer::registerCursorWithImages(cgs::ConnectionID connecti
 cgs::Status X11WindowServer::registerCursorWithImage(cgs::ConnectionID connection, const std::string& name,
                                                      bool, bool, const Image& image, Size size, Point hotSpot,
                                                      std::int32_t& seed) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     if (name.empty())
         return kVDErrorIllegalArgument;
@@ -1035,7 +1098,7 @@ cgs::Status X11WindowServer::copyRegisteredCursorImages(cgs::ConnectionID connec
 
 cgs::Status X11WindowServer::setRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
                                                  std::int32_t& seed) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     if (const auto error = showIdentifier(name))
         return error;
@@ -1063,7 +1126,7 @@ void X11WindowServer::setDockCursorOverride(cgs::ConnectionID connection, bool e
 }
 
 cgs::Status X11WindowServer::setSystemDefinedCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     const auto identifier = x11cursors::systemCursorIdentifier(cursorID);
     if (!identifier)
@@ -1078,7 +1141,7 @@ void X11WindowServer::setSystemDefinedCursorWithSeed(cgs::ConnectionID connectio
 }
 
 cgs::Status X11WindowServer::showCursor(cgs::ConnectionID connection) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     touchShown();
     XFixesShowCursor(display_.handle(), display_.rootWindow());
@@ -1086,7 +1149,7 @@ cgs::Status X11WindowServer::showCursor(cgs::ConnectionID connection) {
 }
 
 cgs::Status X11WindowServer::hideCursor(cgs::ConnectionID connection) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     touchShown();
     XFixesHideCursor(display_.handle(), display_.rootWindow());
@@ -1112,10 +1175,12 @@ cgs::Status X11WindowServer::setCursorScale(cgs::ConnectionID connection, float 
 }
 
 cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     registrations_.clear();
     nameOwners_.clear();
+    if (layoutRecords_)
+        layoutRecords_->forget();
     // Every name the first time (cursors left by an earlier run, also one that was killed),
     // afterwards those that show something else than the theme's own.
     for (const auto& name : x11cursors::allNames())
@@ -1171,7 +1236,7 @@ cgs::Status X11WindowServer::copyCoreCursorImages(cgs::ConnectionID connection, 
 
 cgs::Status X11WindowServer::removeRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
                                                     bool) {
-    if (const auto error = ready(connection))
+    if (const auto error = changing(connection))
         return error;
     if (registrations_.erase(name) == 0)
         return kVDErrorNotFound;
@@ -1199,7 +1264,9 @@ cgs::Status X11WindowServer::globalCursorData(cgs::ConnectionID connection, cgs:
         return error;
     // The pixels last read while the screen shows what they were read from, else read now.
     const auto serial = readSerial();
-    const ShownPicture* image = shown_ && serial && shown_->serial == *serial ? &*shown_ : readShown();
+    const ShownPicture* image = beforeSwitchAhead_                              ? &*beforeSwitchAhead_
+                                : shown_ && serial && shown_->serial == *serial ? &*shown_
+                                                                                : readShown();
     if (!image || image->width == 0 || image->height == 0)
         return kVDErrorFailure;
     const std::size_t count = std::size_t(image->width) * std::size_t(image->height);

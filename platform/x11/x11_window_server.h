@@ -66,7 +66,14 @@
 //     as one) and the pixels those last read;
 //   - every content is uploaded once and held by the server (x11_server_cursors.h): a switch
 //     back to a language makes its cursors there and installs them by name; conversions to
-//     pixels are remembered for a few sets.
+//     pixels are remembered for a few sets;
+//   - where the XKB group decides the language (setSwitchAheadCondition()), what each keyboard
+//     layout showed is recorded (x11_layout_records.h), and on the XKB event of a group switch
+//     the new layout's cursors are installed from what the server holds before anyone else
+//     hears of the event: the name on screen first, in a flush of its own, then the rest in
+//     one. The program's apply that follows finds them in place. To that apply the switch is
+//     its own: until its first call that changes cursors (or the next turn of the main loop),
+//     the seed and the pixels on screen are told as they were before the switch;
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
 // it exits (or is killed) is what every client keeps showing. The program's cursor guardian
@@ -84,6 +91,7 @@
 #include "platform/cgs/window_server_backend.h"
 #include "platform/x11/x11_cursor_theme.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_layout_records.h"
 #include "platform/x11/x11_server_cursors.h"
 
 #include <cstdint>
@@ -144,6 +152,13 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // Runs once, just before this object first sends anything that changes a cursor (the
     // program starts its cursor guardian there: after the one-copy claim, before any change).
     void setBeforeFirstChange(std::function<void()> work) { beforeFirstChange_ = std::move(work); }
+    // Asked on every XKB group switch and every install: whether the XKB group alone decides
+    // the language now (see above). Without it nothing is installed ahead.
+    void setSwitchAheadCondition(std::function<bool()> condition) {
+        switchAheadCondition_ = std::move(condition);
+    }
+    // How many keyboard layouts have a record of what they show (for tests).
+    std::size_t layoutRecordCount() const { return layoutRecords_ ? layoutRecords_->recordCount() : 0; }
     // Reads the desktop's theme and size again and follows a change (done on its own when the
     // root window's resources change); true when they changed.
     bool followDesktopCursorSettings();
@@ -226,6 +241,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     cgs::Status check(cgs::ConnectionID connection) const;
     // check(), then installs the registrations at the requested scale if it changed since.
     cgs::Status ready(cgs::ConnectionID connection);
+    // ready() for a call that changes cursors: what a switch made ahead held back is told again.
+    cgs::Status changing(cgs::ConnectionID connection);
     void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
     // Pixels with the keys of their content and of what the screen shows of them, worked out
@@ -251,6 +268,11 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     const KeyedPixels& themePixels(const std::string& name);
     // Installs `pixels` under the X name `name`; unless `force`, not when it shows them already.
     void install(const std::string& name, const KeyedPixels& pixels, bool force, bool isDecoration = false);
+    // What `name` shows now goes into the current layout's record, where the group decides.
+    void noteInLayoutRecord(const std::string& name, const NamedCursor& named);
+    bool isSwitchAheadAllowed() const { return switchAheadCondition_ && switchAheadCondition_(); }
+    // From the XKB event of a group switch: the new layout's record installed.
+    void switchAhead(const x11cursors::X11LayoutRecords::Record& record);
     // Puts the theme's own cursor for `name` back (nothing when the theme has none).
     void installThemeOwn(const std::string& name, bool force);
     // Whether `name` may show the decoration of its group's main name `mainName` (not when the
@@ -343,6 +365,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     bool isShownStale_ = true;
     int cursorNotifyType_ = 0; // 0: not listened to
     std::optional<ShownPicture> shown_;
+    std::optional<ShownPicture> beforeSwitchAhead_; // see switchAhead()
+    unsigned long shownNameAtom_ = 0;               // the name of the cursor on screen, as last read or told
     std::map<std::string, cgs::CursorFrames> registrations_; // by identifier
     std::map<std::string, std::string> nameOwners_;          // X name -> identifier shown under it
     std::map<std::string, NamedCursor> namedCursors_;        // by X name (or identifier without one)
@@ -374,6 +398,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     unsigned long resourceManagerAtom_ = 0;
     std::vector<std::uint64_t> handlerTokens_;
     std::function<void()> beforeFirstChange_;
+    std::function<bool()> switchAheadCondition_;
+    std::unique_ptr<x11cursors::X11LayoutRecords> layoutRecords_; // after serverCursors_
     cgs::WindowServerBackend* previousBackend_ = nullptr;
     // Delayed work holds this weakly; it expires with this object.
     std::shared_ptr<int> liveness_ = std::make_shared<int>(0);

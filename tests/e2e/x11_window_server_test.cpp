@@ -13,6 +13,7 @@
 #include "tests/platform/x11_test_support.h"
 #include "tests/support/xvfb.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
@@ -857,6 +858,78 @@ TEST_F(X11WindowServerTest, AContentShownBeforeIsInstalledFromWhatTheServerHolds
     EXPECT_EQ(framesSeen.size(), 3u);
 }
 
+// Where the XKB group decides the language, a group switch shows the cursors its layout showed
+// the last time, from what the server holds, before any other handler of the connection runs
+// (the program's apply comes after); a change that is not a group switch drops every other
+// layout's record, and nothing is installed ahead while another service decides.
+TEST_F(X11WindowServerTest, AGroupSwitchShowsTheLayoutsLastCursorsBeforeAnyoneElseHearsOfIt) {
+    ASSERT_TRUE(server().setKeyboardLayouts("us,ru"));
+    bool groupDecides = true;
+    windowServer->setSwitchAheadCondition([&] { return groupDecides; });
+    openClientWindow("xterm");
+    const auto show = [&](const cgs::CursorFrames& frames) {
+        for (const char* identifier : {"com.apple.coregraphics.Arrow", "com.apple.coregraphics.IBeam"})
+            ASSERT_EQ(
+                windowServer->registerCursorWithImages(connection, identifier, true, true, frames, seed), 0);
+    };
+    // What the screen shows when the handlers after the window server's hear of a switch.
+    std::optional<test::CursorPicture> heardWith;
+    const auto token = display->addHandler(*display->xkbEventType(), [&](XEvent&) {
+        XSync(display->handle(), False);
+        heardWith = test::screenCursor(look());
+    });
+    const auto lockGroup = [&](unsigned group) {
+        heardWith.reset();
+        XkbLockGroup(look(), XkbUseCoreKbd, group);
+        XSync(look(), False);
+        display->syncAndCheckErrors();
+        display->dispatch();
+        EXPECT_TRUE(heardWith) << "group " << group;
+        return heardWith.value_or(test::CursorPicture{});
+    };
+    const auto english = badge(24, 35);
+    const auto russian = badge(20, 30);
+    lockGroup(0);
+    show(english);
+    EXPECT_TRUE(seen().samePicture(expectedPicture(english, 1.0)));
+    // No record yet for the second layout: its first switch waits for the apply.
+    EXPECT_TRUE(lockGroup(1).samePicture(expectedPicture(english, 1.0)));
+    show(russian);
+    EXPECT_EQ(windowServer->layoutRecordCount(), 2u);
+    EXPECT_TRUE(lockGroup(0).samePicture(expectedPicture(english, 1.0)));
+    EXPECT_TRUE(lockGroup(1).samePicture(expectedPicture(russian, 1.0)));
+    // The apply that follows finds them in place: nothing more goes out.
+    const auto uploads = windowServer->serverCursors().uploads();
+    show(russian);
+    EXPECT_EQ(windowServer->serverCursors().uploads(), uploads);
+
+    // Another style while the second layout shows: the first layout's record may show the old one.
+    const auto wider = badge(30, 35);
+    show(wider);
+    EXPECT_EQ(windowServer->layoutRecordCount(), 1u);
+    EXPECT_TRUE(lockGroup(0).samePicture(expectedPicture(wider, 1.0)));
+    show(english);
+    EXPECT_TRUE(lockGroup(1).samePicture(expectedPicture(wider, 1.0)));
+
+    // Another service decides (an input method inside a group): nothing is kept or installed ahead.
+    groupDecides = false;
+    show(russian);
+    EXPECT_EQ(windowServer->layoutRecordCount(), 0u);
+    EXPECT_TRUE(lockGroup(0).samePicture(expectedPicture(russian, 1.0)));
+
+    // A reset forgets every record.
+    groupDecides = true;
+    show(english);
+    EXPECT_TRUE(lockGroup(1).samePicture(expectedPicture(english, 1.0)));
+    show(russian);
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    EXPECT_EQ(windowServer->layoutRecordCount(), 1u); // the theme's own, noted while resetting
+    lockGroup(0);
+    EXPECT_FALSE(seen().samePicture(expectedPicture(english, 1.0)));
+    display->removeHandler(token);
+    ASSERT_TRUE(server().setKeyboardLayouts("us"));
+}
+
 TEST_F(X11WindowServerTest, TheSeedIsKnownWithoutAskingUntilSomethingChangesAndSeesOtherClientsChanges) {
     ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
                                                      badge(24, 35), seed),
@@ -892,13 +965,17 @@ TEST_F(X11WindowServerTest, TheSeedIsKnownWithoutAskingUntilSomethingChangesAndS
 }
 
 TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirstAndShownOnesKept) {
-    // Three 10x10 single-frame contents fit the bound (400 bytes each), a fourth does not.
+    // Three 10x10 single-frame contents fit the bound (400 bytes each), a fourth does not; the
+    // one shown is 5x5 (100 bytes), too small to raise the bound.
+    constexpr std::size_t kSets = x11cursors::X11ServerCursors::kShownSetsKept;
+    static_assert(kSets * 100 < 1200);
     x11cursors::X11ServerCursors held(*display, 1200);
     const auto content = [](std::uint32_t colour) {
         PixelCursor pixels;
-        pixels.width = 10;
-        pixels.height = 10;
-        pixels.frames = {std::vector<std::uint32_t>(100, colour)};
+        pixels.width = colour == 1 ? 5 : 10;
+        pixels.height = pixels.width;
+        pixels.frames = {
+            std::vector<std::uint32_t>(static_cast<std::size_t>(pixels.width * pixels.height), colour)};
         return pixels;
     };
     const auto make = [&](std::uint32_t colour) {
@@ -915,17 +992,17 @@ TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirst
         make(colour);
     // 1 is shown; of 2..5, 2 went first.
     EXPECT_EQ(held.heldContents(), 4u);
-    EXPECT_EQ(held.heldBytes(), 1600u);
+    EXPECT_EQ(held.heldBytes(), 100u + 1200u);
     const std::size_t uploads = held.uploads();
     make(1);
     make(5);
     EXPECT_EQ(held.uploads(), uploads);
     make(2);
     EXPECT_EQ(held.uploads(), uploads + 1);
-    // No longer shown: it joins the others, and the bound holds again.
+    // No longer shown: it joins the others, and the bound holds again (4 goes: 5, 2 and 1 stay).
     shown.reset();
-    EXPECT_EQ(held.heldBytes(), 1200u);
-    // What is kept scales with what is shown: with two contents shown (800 bytes), three times
+    EXPECT_EQ(held.heldBytes(), 900u);
+    // What is kept scales with what is shown: with two contents shown (800 bytes), kSets times
     // that of the others stay.
     const auto makeShown = [&](std::uint32_t colour) {
         make(colour);
@@ -933,9 +1010,9 @@ TEST_F(X11WindowServerTest, ContentsNoNameShowsAreFreedBeyondTheBoundOldestFirst
     };
     const auto first = makeShown(10);
     const auto second = makeShown(11);
-    for (std::uint32_t colour = 12; colour <= 19; ++colour)
+    for (std::uint32_t colour = 12; colour < 12 + 2 * kSets + 4; ++colour)
         make(colour);
-    EXPECT_EQ(held.heldBytes(), 800u + 2400u);
+    EXPECT_EQ(held.heldBytes(), 800u + kSets * 800u);
     display->syncAndCheckErrors();
     EXPECT_FALSE(display->recordedError());
 }
