@@ -145,6 +145,7 @@ void X11Display::dispatchQueued() {
 }
 
 void X11Display::deliverEvents(int queueMode) {
+    ++deliveryRounds_;
     while (!isLost_ && XEventsQueued(display_.get(), queueMode) > 0) {
         XEvent event;
         XNextEvent(display_.get(), &event);
@@ -166,6 +167,7 @@ void X11Display::reportLossOnce() {
 }
 
 void X11Display::deliver(XEvent& event) {
+    ++deliveryRounds_;
     const bool isGeneric = event.type == GenericEvent;
     const int key = isGeneric ? event.xcookie.extension : event.type;
     std::vector<HandlerToken> matching;

@@ -75,6 +75,9 @@ class X11Display {
     bool hasQueuedEvents() const;
     // Sends buffered requests now.
     void flush();
+    // Counts the calls of dispatch() and dispatchQueued() and the events handed out: what was
+    // learnt from the queue holds while it stays the same (events read meanwhile wait).
+    std::uint64_t deliveryRounds() const { return deliveryRounds_; }
 
     // Handlers for core and extension events by their event type (for XKB, xkbEventType()).
     HandlerToken addHandler(int eventType, EventHandler handler);
@@ -127,6 +130,7 @@ class X11Display {
     std::map<HandlerToken, Handler> handlers_;
     HandlerToken nextToken_ = 1;
     bool isLost_ = false;
+    std::uint64_t deliveryRounds_ = 0;
     unsigned long flushedBefore_ = 0; // the request number that was next at the last flush
     bool hasReportedLoss_ = false;
     std::function<void()> lostHandler_;

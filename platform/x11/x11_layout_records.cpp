@@ -51,7 +51,11 @@ X11LayoutRecords::~X11LayoutRecords() {
 }
 
 void X11LayoutRecords::note(const std::string& name, const Entry& entry) {
-    const auto layout = currentLayout();
+    if (noteRound_ != display_.deliveryRounds()) {
+        noteRound_ = display_.deliveryRounds();
+        noteLayout_ = currentLayout();
+    }
+    const auto layout = noteLayout_;
     if (!layout)
         return;
     auto& record = records_[*layout];
@@ -67,18 +71,21 @@ void X11LayoutRecords::note(const std::string& name, const Entry& entry) {
 
 void X11LayoutRecords::forget() {
     records_.clear();
+    noteRound_ = ~std::uint64_t{0};
 }
 
 void X11LayoutRecords::onXkbEvent(XEvent& event) {
     const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+    // A keymap loaded anew (as GNOME does for a layout outside the keymap) may put another layout
+    // under the group that stays locked.
     if (xkbEvent.any.xkb_type == XkbNewKeyboardNotify) {
         groupNames_.reset();
         group_.reset();
+    } else if (xkbEvent.any.xkb_type == XkbStateNotify && (xkbEvent.state.changed & XkbGroupStateMask) != 0) {
+        group_ = xkbEvent.state.group;
+    } else {
         return;
     }
-    if (xkbEvent.any.xkb_type != XkbStateNotify || (xkbEvent.state.changed & XkbGroupStateMask) == 0)
-        return;
-    group_ = xkbEvent.state.group;
     // Later events already waiting tell a newer group: theirs is the one to show.
     if (!switched_ || hasXkbEventsQueued())
         return;

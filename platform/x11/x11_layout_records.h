@@ -18,7 +18,8 @@
 // A layout is the name XKB gives its group (an atom: "Russian", "English (US)"), so a keymap
 // loaded anew with the same layouts in another order keeps its records. While XKB events wait
 // in the connection's queue the group may already be another than the one last seen: nothing
-// is noted then.
+// is noted then. The queue is looked at once per delivery round of the connection (an apply
+// runs within one): what the apply was for was decided before its first install.
 //
 // Main thread only; the display must outlive this object.
 
@@ -76,6 +77,9 @@ class X11LayoutRecords {
     std::optional<int> group_;
     std::optional<std::vector<unsigned long>> groupNames_; // by group, atoms
     std::map<unsigned long, Record> records_;              // by layout
+    // The layout notes go to, as found in one delivery round (one look at the queue a round).
+    std::uint64_t noteRound_ = ~std::uint64_t{0};
+    std::optional<unsigned long> noteLayout_;
 };
 
 } // namespace vd::x11cursors

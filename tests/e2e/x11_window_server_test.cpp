@@ -898,6 +898,18 @@ TEST_F(X11WindowServerTest, AGroupSwitchShowsTheLayoutsLastCursorsBeforeAnyoneEl
     EXPECT_EQ(windowServer->layoutRecordCount(), 2u);
     EXPECT_TRUE(lockGroup(0).samePicture(expectedPicture(english, 1.0)));
     EXPECT_TRUE(lockGroup(1).samePicture(expectedPicture(russian, 1.0)));
+    // A keymap loaded anew (GNOME's way to a layout outside the keymap) that puts another
+    // layout under the locked group.
+    const auto loadKeymap = [&](const std::string& layouts) {
+        heardWith.reset();
+        EXPECT_TRUE(server().setKeyboardLayouts(layouts));
+        display->syncAndCheckErrors();
+        display->dispatch();
+        EXPECT_TRUE(heardWith) << layouts;
+        return heardWith.value_or(test::CursorPicture{});
+    };
+    EXPECT_TRUE(loadKeymap("ru,us").samePicture(expectedPicture(english, 1.0)));
+    EXPECT_TRUE(loadKeymap("us,ru").samePicture(expectedPicture(russian, 1.0)));
     // The apply that follows finds them in place: nothing more goes out.
     const auto uploads = windowServer->serverCursors().uploads();
     show(russian);
