@@ -255,6 +255,7 @@ struct DecodedCape {
     const Graphics* decoder = nullptr;
     Bytes bytes;
     CursorCapeStore::Cursors cursors;
+    std::optional<files::FileStamp> stamp; // of the file the bytes were read from, taken before
 };
 
 namespace {
@@ -606,30 +607,42 @@ std::optional<CursorCapeStore::Cursors> CursorCapeStore::loadCape(const std::str
     if (!name)
         return std::nullopt;
     const std::string path = name->location.string();
-    std::error_code ignored;
-    if (!fs::exists(name->location, ignored)) {
+    // Taken before any byte is read: a file changed after it shows another stamp next time.
+    const auto stamp = files::stampOf(name->location);
+    if (!stamp) {
         AppLog::info("CursorCapeStore load skipped: cape missing " + name->fileName);
         return std::nullopt;
+    }
+
+    // The same bytes read with the same decoder give the same cursors: a file this store has
+    // decoded before and that nobody changed since (the same stamp, else the same bytes) is
+    // neither read nor decoded again.
+    Graphics& decoder = graphics();
+    std::shared_ptr<const cape_memory::DecodedCape> known;
+    queue_.sync([&] { known = recall(decodedCapes_, name->key); });
+    if (known && known->decoder == &decoder && known->stamp == stamp) {
+        logLoaded(path, known->cursors.size(), known->bytes.size());
+        return known->cursors;
     }
     auto bytes = files::readAll(name->location, kMaxCapeFileBytes);
     if (!bytes) {
         AppLog::error("CursorCapeStore load failed: unreadable file " + path);
         return std::nullopt;
     }
-
-    // The same bytes read with the same decoder give the same cursors: a file this store has
-    // decoded before and that nobody changed since is not decoded again.
-    Graphics& decoder = graphics();
-    std::shared_ptr<const cape_memory::DecodedCape> known;
-    queue_.sync([&] { known = recall(decodedCapes_, name->key); });
     if (known && known->decoder == &decoder && known->bytes == *bytes) {
+        auto restamped = std::make_shared<cape_memory::DecodedCape>(*known);
+        restamped->stamp = stamp;
+        queue_.sync([&] {
+            remember(decodedCapes_, name->key,
+                     std::shared_ptr<const cape_memory::DecodedCape>(std::move(restamped)));
+        });
         logLoaded(path, known->cursors.size(), bytes->size());
         return known->cursors;
     }
     auto result = readCape(*bytes, *name);
     if (result) {
         auto decoded = std::make_shared<const cape_memory::DecodedCape>(
-            cape_memory::DecodedCape{&decoder, std::move(*bytes), *result});
+            cape_memory::DecodedCape{&decoder, std::move(*bytes), *result, stamp});
         queue_.sync([&] { remember(decodedCapes_, name->key, std::move(decoded)); });
     }
     return result;
