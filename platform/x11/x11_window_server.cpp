@@ -172,6 +172,7 @@ cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {
 
 cgs::Status X11WindowServer::changing(cgs::ConnectionID connection) {
     beforeSwitchAhead_.reset();
+    aheadOfApply_.clear();
     return ready(connection);
 }
 
@@ -331,7 +332,7 @@ void X11WindowServer::install(const std::string& name, const KeyedPixels& pixels
 }
 
 void X11WindowServer::noteInLayoutRecord(const std::string& name, const NamedCursor& named) {
-    if (!layoutRecords_ || !named.contentKey)
+    if (!layoutRecords_ || !named.contentKey || isNotingSuspended_)
         return;
     // Recorded while another service decided, a record could hold another language's cursors.
     if (!isSwitchAheadAllowed()) {
@@ -355,6 +356,9 @@ void X11WindowServer::switchAhead(const x11cursors::X11LayoutRecords::Record& re
                 entry.isDecoration);
     };
     const bool isShownKnown = !isShownStale_ && shown_ && shown_->serial == lastSerial_;
+    // What the record holds is what it notes: nothing to note (noting would read the socket,
+    // and the program must decide from the same events as this switch).
+    isNotingSuspended_ = true;
     const auto onScreen = record.find(atomName(shownNameAtom_));
     if (onScreen != record.end()) {
         installFromRecord(onScreen->first, onScreen->second);
@@ -370,12 +374,40 @@ void X11WindowServer::switchAhead(const x11cursors::X11LayoutRecords::Record& re
     for (const auto& [name, entry] : record)
         if (onScreen == record.end() || name != onScreen->first)
             installFromRecord(name, entry);
+    isNotingSuspended_ = false;
     display_.flush();
-    if (beforeSwitchAhead_ && host_.after)
+    // The program may decide from a later state than this event's (its read of the keyboard can
+    // find newer events) that nothing changed since its last apply: then no call follows, and
+    // the names go back to what its registrations say on the next turn of the main loop.
+    aheadOfApply_.clear();
+    for (const auto& [name, entry] : record)
+        aheadOfApply_.push_back(name);
+    if (host_.after)
         host_.after(0, [this, alive = std::weak_ptr<int>(liveness_)] {
-            if (!alive.expired())
-                beforeSwitchAhead_.reset();
+            if (alive.expired())
+                return;
+            beforeSwitchAhead_.reset();
+            if (!aheadOfApply_.empty() && !isLost())
+                revertSwitchAhead();
         });
+}
+
+void X11WindowServer::revertSwitchAhead() {
+    const auto names = std::exchange(aheadOfApply_, {});
+    // The keyboard's state may be ahead of what this object last heard: nothing is noted.
+    isNotingSuspended_ = true;
+    for (const auto& name : names) {
+        const auto owner = nameOwners_.find(name);
+        const auto registration =
+            owner == nameOwners_.end() ? registrations_.end() : registrations_.find(owner->second);
+        if (registration == registrations_.end()) {
+            installThemeOwn(name, false);
+        } else if (const auto pixels = pixelsOf(registration->second, sizeFactor(name))) {
+            install(name, pixels, false, true);
+        }
+    }
+    isNotingSuspended_ = false;
+    display_.flush();
 }
 
 void X11WindowServer::installThemeOwn(const std::string& name, bool force) {

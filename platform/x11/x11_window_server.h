@@ -73,7 +73,9 @@
 //     hears of the event: the name on screen first, in a flush of its own, then the rest in
 //     one. The program's apply that follows finds them in place. To that apply the switch is
 //     its own: until its first call that changes cursors (or the next turn of the main loop),
-//     the seed and the pixels on screen are told as they were before the switch;
+//     the seed and the pixels on screen are told as they were before the switch. When no such
+//     call comes by the next turn of the main loop (the program found nothing changed), the
+//     names show its registrations again;
 //
 // Installed cursors stay in the X server after this process ends: whatever is installed when
 // it exits (or is killed) is what every client keeps showing. The program's cursor guardian
@@ -273,6 +275,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     bool isSwitchAheadAllowed() const { return switchAheadCondition_ && switchAheadCondition_(); }
     // From the XKB event of a group switch: the new layout's record installed.
     void switchAhead(const x11cursors::X11LayoutRecords::Record& record);
+    // No call followed a switch made ahead: its names show the registrations again.
+    void revertSwitchAhead();
     // Puts the theme's own cursor for `name` back (nothing when the theme has none).
     void installThemeOwn(const std::string& name, bool force);
     // Whether `name` may show the decoration of its group's main name `mainName` (not when the
@@ -366,7 +370,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     int cursorNotifyType_ = 0; // 0: not listened to
     std::optional<ShownPicture> shown_;
     std::optional<ShownPicture> beforeSwitchAhead_; // see switchAhead()
-    unsigned long shownNameAtom_ = 0;               // the name of the cursor on screen, as last read or told
+    std::vector<std::string> aheadOfApply_;         // names switched ahead, no call since
+    bool isNotingSuspended_ = false;
+    unsigned long shownNameAtom_ = 0; // the name of the cursor on screen, as last read or told
     std::map<std::string, cgs::CursorFrames> registrations_; // by identifier
     std::map<std::string, std::string> nameOwners_;          // X name -> identifier shown under it
     std::map<std::string, NamedCursor> namedCursors_;        // by X name (or identifier without one)

@@ -29,6 +29,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -939,6 +940,49 @@ TEST_F(X11WindowServerTest, AGroupSwitchShowsTheLayoutsLastCursorsBeforeAnyoneEl
     lockGroup(0);
     EXPECT_FALSE(seen().samePicture(expectedPicture(english, 1.0)));
     display->removeHandler(token);
+    ASSERT_TRUE(server().setKeyboardLayouts("us"));
+}
+
+// The program may find from a later keyboard state that nothing changed since its last apply,
+// and then makes no call after a switch made ahead: on the next turn of the main loop the names
+// show its registrations again. An apply that follows keeps the switch.
+TEST_F(X11WindowServerTest, ASwitchMadeAheadThatNoCallFollowsIsTakenBackOnTheNextTurn) {
+    ASSERT_TRUE(server().setKeyboardLayouts("us,ru"));
+    useRecordingHost();
+    windowServer->setSwitchAheadCondition([] { return true; });
+    openClientWindow("xterm");
+    const auto show = [&](const cgs::CursorFrames& frames) {
+        for (const char* identifier : {"com.apple.coregraphics.Arrow", "com.apple.coregraphics.IBeam"})
+            ASSERT_EQ(
+                windowServer->registerCursorWithImages(connection, identifier, true, true, frames, seed), 0);
+    };
+    const auto lockGroup = [&](unsigned group) {
+        XkbLockGroup(look(), XkbUseCoreKbd, group);
+        XSync(look(), False);
+        display->syncAndCheckErrors();
+        display->dispatch();
+    };
+    const auto nextTurn = [&] {
+        for (auto& work : std::exchange(soon, {}))
+            work();
+    };
+    const auto english = badge(24, 35);
+    const auto russian = badge(20, 30);
+    lockGroup(0);
+    show(english);
+    lockGroup(1);
+    show(russian);
+    nextTurn();
+
+    lockGroup(0);
+    EXPECT_TRUE(seen().samePicture(expectedPicture(english, 1.0)));
+    nextTurn();
+    EXPECT_TRUE(seen().samePicture(expectedPicture(russian, 1.0)));
+
+    lockGroup(0);
+    show(english);
+    nextTurn();
+    EXPECT_TRUE(seen().samePicture(expectedPicture(english, 1.0)));
     ASSERT_TRUE(server().setKeyboardLayouts("us"));
 }
 
