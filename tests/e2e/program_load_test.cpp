@@ -86,9 +86,17 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
     std::set<std::string> switchKinds;
     for (const auto& line : warmUp)
         switchKinds.insert(lineKind(line));
-    // Lines a switch writes vary by one or two between switches: the warm-up's average, rounded
-    // up, and one more; a line more on every switch is still caught.
-    const std::size_t linesPerSwitch = (warmUp.size() + 29) / 30 + 1;
+    // Lines an apply writes, from the warm-up's applies (a switch that follows a badge at once
+    // may be taken by the apply before it): their average, rounded up (it varies by a line or
+    // two between applies), and one more; a line more on every apply is still caught.
+    const auto appliesIn = [](const std::vector<std::string>& lines) {
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("Apply requested trigger=") != std::string::npos;
+            }));
+    };
+    ASSERT_GT(appliesIn(warmUp), 0u);
+    const std::size_t linesPerSwitch = (warmUp.size() + appliesIn(warmUp) - 1) / appliesIn(warmUp) + 1;
     const long residentBefore = residentKiB(*program);
     const std::size_t linesBefore = logLines().size();
     ASSERT_GT(residentBefore, 0);
@@ -128,13 +136,11 @@ TEST_F(ProgramLoadTest, AThousandSwitchesKeepMemoryFlatTheLogPlainAndEndOnTheLas
         report += std::to_string(count) + "  " + kind + "\n";
     for (const auto& [kind, count] : kinds)
         EXPECT_TRUE(switchKinds.contains(kind)) << "not a line of a switch: " << kind;
-    const auto applies =
-        static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const std::string& line) {
-            return line.find("Apply requested trigger=") != std::string::npos;
-        }));
+    const auto applies = appliesIn(added);
     EXPECT_GE(applies, static_cast<std::size_t>(kPacedSwitches) * 9 / 10);
     EXPECT_LE(applies, static_cast<std::size_t>(kPacedSwitches) + 1000u);
-    EXPECT_LE(added.size(), (applies + 1) * linesPerSwitch) << report;
+    // The applies' lines, and what is resolved outside an apply (drawing ahead) on top.
+    EXPECT_LE(added.size(), (applies + 2) * linesPerSwitch) << report;
     std::cout << "resident KiB " << residentBefore << " -> " << residentAfterPaced << " -> " << residentAfter
               << "; " << added.size() << " log lines for " << applies << " applies\n";
 
