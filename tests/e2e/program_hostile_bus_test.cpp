@@ -54,6 +54,11 @@ class ProgramHostileBusTest : public ProgramSessionTest {
         ProgramSessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // AddressSanitizer holds freed memory back (256 MB by default) before reusing it: the
+        // 10 MB replies a case reads and drops would fill that and count as resident memory
+        // the program does not keep. A small hold keeps the memory bound about the program.
+        if (const char* options = std::getenv("ASAN_OPTIONS"); options && *options)
+            environment.push_back(std::string("ASAN_OPTIONS=") + options + ":quarantine_size_mb=16");
         if (!XvfbServer::isInstalled("trayer"))
             GTEST_SKIP() << "trayer is not installed (scripts/setup.sh installs it)";
         ASSERT_TRUE(
