@@ -162,6 +162,10 @@ int runWatch(const std::string& label, int settleMillis, double giveUp, char** c
     std::size_t firstFinal = 0;
     while (changes[firstFinal].image != final)
         ++firstFinal;
+    // Every change on standard error, for a look at what the launch showed.
+    for (const Change& change : changes)
+        std::fprintf(stderr, "%s: %.1f ms %016llx\n", label.c_str(), change.millis,
+                     static_cast<unsigned long long>(change.image));
     std::set<std::uint64_t> others;
     for (std::size_t i = 0; i < firstFinal; ++i)
         if (changes[i].image != initial)

@@ -136,8 +136,10 @@ X11WindowServer::~X11WindowServer() {
         cgs::installWindowServerBackend(previousBackend_);
     for (const auto token : handlerTokens_)
         display_.removeHandler(token);
-    if (isUsable_ && !isLost())
+    if (isUsable_ && !isLost()) {
         applyPendingScale();
+        commitRoot();
+    }
     if (heldCursorWindow_ != 0 && !isLost())
         XDestroyWindow(display_.handle(), heldCursorWindow_);
     namedCursors_.clear();
@@ -163,17 +165,20 @@ void X11WindowServer::touchShown() {
         std::exchange(beforeFirstChange_, {})();
 }
 
-cgs::Status X11WindowServer::ready(cgs::ConnectionID connection) {
+cgs::Status X11WindowServer::ready(cgs::ConnectionID connection, bool keepsRootHeld) {
     const auto error = check(connection);
-    if (error == 0)
+    if (error == 0) {
         applyPendingScale();
+        if (!keepsRootHeld)
+            commitRoot();
+    }
     return error;
 }
 
-cgs::Status X11WindowServer::changing(cgs::ConnectionID connection) {
+cgs::Status X11WindowServer::changing(cgs::ConnectionID connection, bool keepsRootHeld) {
     beforeSwitchAhead_.reset();
     aheadOfApply_.clear();
-    return ready(connection);
+    return ready(connection, keepsRootHeld);
 }
 
 void X11WindowServer::applyPendingScale() {
@@ -581,13 +586,12 @@ cgs::Status X11WindowServer::showName(const std::string& name) {
     const bool isDecorated = named != namedCursors_.end() && named->second.isDecoration;
     // The undecorated arrow: the root window's own cursor.
     if (!isDecorated && x11cursors::groupOfName(name) == x11cursors::groupOfName(kArrowName)) {
-        restoreRoot();
+        holdRoot(true, {});
         return sent();
     }
-    const Cursor cursor = cursorNamed(name);
-    if (cursor == None)
+    if (cursorNamed(name) == None)
         return kVDErrorNotFound;
-    defineRoot(cursor, name);
+    holdRoot(false, name);
     return sent();
 }
 
@@ -689,6 +693,35 @@ void X11WindowServer::recordRoot(bool isGiven) {
     const std::string value = rootOriginal_ == RootCursor::undefined ? std::string() : rootOriginalName_;
     XChangeProperty(display_.handle(), display_.rootWindow(), rootRecordAtom_, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+}
+
+void X11WindowServer::holdRoot(bool isRootRestore, const std::string& name) {
+    const bool isFirst = !heldRoot_;
+    heldRoot_ = HeldRoot{isRootRestore, name};
+    if (!host_.after) {
+        commitRoot();
+        return;
+    }
+    if (isFirst)
+        host_.after(0, [this, alive = std::weak_ptr<int>(liveness_)] {
+            if (!alive.expired() && !isLost()) {
+                commitRoot();
+                display_.flush();
+            }
+        });
+}
+
+void X11WindowServer::commitRoot() {
+    const auto held = std::exchange(heldRoot_, std::nullopt);
+    if (!held || isLost())
+        return;
+    if (held->isRestore) {
+        restoreRoot();
+        return;
+    }
+    // The cursor installed under the name now (it may have changed since it was made current).
+    if (const Cursor cursor = cursorNamed(held->name); cursor != None)
+        defineRoot(cursor, held->name);
 }
 
 void X11WindowServer::defineRoot(unsigned long cursor, const std::string& name) {
@@ -991,6 +1024,7 @@ void X11WindowServer::reinstallRegistrations() {
 std::optional<std::int32_t> X11WindowServer::readSerial() {
     if (!isUsable_ || isLost())
         return std::nullopt;
+    commitRoot();
     if (beforeSwitchAhead_)
         return beforeSwitchAhead_->serial;
     if (isShownStale_) {
@@ -1005,6 +1039,7 @@ std::optional<std::int32_t> X11WindowServer::readSerial() {
 const X11WindowServer::ShownPicture* X11WindowServer::readShown() {
     if (!isUsable_ || isLost())
         return nullptr;
+    commitRoot();
     Display* dpy = display_.handle();
     const unsigned long request = NextRequest(dpy);
     const OwnedCursorImage image(XFixesGetCursorImage(dpy));
@@ -1130,7 +1165,7 @@ cgs::Status X11WindowServer::copyRegisteredCursorImages(cgs::ConnectionID connec
 
 cgs::Status X11WindowServer::setRegisteredCursor(cgs::ConnectionID connection, const std::string& name,
                                                  std::int32_t& seed) {
-    if (const auto error = changing(connection))
+    if (const auto error = changing(connection, true))
         return error;
     if (const auto error = showIdentifier(name))
         return error;
@@ -1158,7 +1193,7 @@ void X11WindowServer::setDockCursorOverride(cgs::ConnectionID connection, bool e
 }
 
 cgs::Status X11WindowServer::setSystemDefinedCursor(cgs::ConnectionID connection, std::int32_t cursorID) {
-    if (const auto error = changing(connection))
+    if (const auto error = changing(connection, true))
         return error;
     const auto identifier = x11cursors::systemCursorIdentifier(cursorID);
     if (!identifier)
@@ -1229,7 +1264,7 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
 
 cgs::Status X11WindowServer::coreCursorName(cgs::ConnectionID connection, std::int32_t cursorID,
                                             const std::string*& name) {
-    if (const auto error = ready(connection))
+    if (const auto error = ready(connection, true))
         return error;
     if (cursorID < 0 || cursorID > x11cursors::kMaxCoreCursorID)
         return kVDErrorIllegalArgument;

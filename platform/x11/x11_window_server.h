@@ -30,7 +30,10 @@
 //     Whether one does cannot be asked; it is seen when the root window is first given a cursor
 //     with the pointer over it (then only a window manager that does gets the device cursor),
 //     and assumed otherwise. Giving the root window back what it had gives the device cursor the
-//     same (none when it had none);
+//     same (none when it had none). Making current several times in one turn of the main loop
+//     shows the last one only: the root window is given its cursor when something next reads
+//     what the screen shows or changes it otherwise, or on the next turn, so that a sweep
+//     through the built-in cursors that ends on the arrow shows the arrow and nothing else;
 //   - a client that gives its windows their cursors as device cursors (GTK 3 does) keeps
 //     showing the cursor a window had until it gives it again, which it does when the pointer
 //     enters the window: after installing, where the pointer shows a still cursor under a name
@@ -241,10 +244,12 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     enum class RootDevice { unknown, held, none };
 
     cgs::Status check(cgs::ConnectionID connection) const;
-    // check(), then installs the registrations at the requested scale if it changed since.
-    cgs::Status ready(cgs::ConnectionID connection);
+    // check(), then installs the registrations at the requested scale if it changed since and,
+    // unless `keepsRootHeld` (a call that makes a cursor current), gives the root window the
+    // cursor made current last.
+    cgs::Status ready(cgs::ConnectionID connection, bool keepsRootHeld = false);
     // ready() for a call that changes cursors: what a switch made ahead held back is told again.
-    cgs::Status changing(cgs::ConnectionID connection);
+    cgs::Status changing(cgs::ConnectionID connection, bool keepsRootHeld = false);
     void applyPendingScale();
     bool isLost() const { return display_.isLost(); }
     // Pixels with the keys of their content and of what the screen shows of them, worked out
@@ -293,6 +298,10 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // The root window: what it had, and the cursor shown on it now.
     void detectRootCursor();
     void defineRoot(unsigned long cursor, const std::string& name);
+    // Making current held for the end of the turn: `name`'s cursor, or what the root window had
+    // (`isRootRestore`). commitRoot() gives it to the root window now.
+    void holdRoot(bool isRootRestore, const std::string& name);
+    void commitRoot();
     // Keeps what the root window had on the root window itself while it shows our cursor, so
     // that a run after a kill still knows; deleted once it has its own again.
     void recordRoot(bool isGiven);
@@ -391,6 +400,11 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     std::string rootOriginalName_ = "left_ptr";
     unsigned long rootShown_ = 0; // our cursor defined on the root window, 0: its own
     std::string rootShownName_;   // the X name of that cursor
+    struct HeldRoot {
+        bool isRestore = false;
+        std::string name;
+    };
+    std::optional<HeldRoot> heldRoot_; // made current, not yet given (holdRoot())
     RootDevice rootDevice_ = RootDevice::unknown;
     bool isRootDeviceGiven_ = false; // by this object or an earlier run
     unsigned long rootDeviceAtom_ = 0;

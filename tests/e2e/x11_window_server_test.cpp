@@ -478,6 +478,63 @@ TEST_F(X11WindowServerTest, TheCoreSweepAndNumberedCursorsShowTheirXNames) {
     EXPECT_EQ(seed, static_cast<std::int32_t>(decorated.serial));
 }
 
+// Making current many times in one turn (the sweep through the built-in cursors a reset makes)
+// shows the last one only, given when something reads the screen or on the next turn.
+TEST_F(X11WindowServerTest, MakingCurrentManyTimesInOneTurnShowsTheLastOnly) {
+    useRecordingHost();
+    int notifyEvent = 0;
+    int notifyError = 0;
+    ASSERT_TRUE(XFixesQueryExtension(look(), &notifyEvent, &notifyError));
+    XFixesSelectCursorInput(look(), onlooker->rootWindow(), XFixesDisplayCursorNotifyMask);
+    XSync(look(), False);
+    const auto changesSeen = [&] {
+        display->syncAndCheckErrors();
+        XSync(look(), False);
+        int count = 0;
+        while (XPending(look()) > 0) {
+            XEvent event;
+            XNextEvent(look(), &event);
+            count += event.type == notifyEvent + XFixesCursorNotify;
+        }
+        return count;
+    };
+    const auto nextTurn = [&] {
+        for (auto& work : std::exchange(soon, {}))
+            work();
+    };
+    const auto sweep = [&] {
+        for (std::int32_t id = 0; id <= 44; ++id)
+            windowServer->setCoreCursor(connection, id);
+    };
+    changesSeen();
+
+    // Ending on the undecorated arrow: the root window keeps what it has.
+    sweep();
+    ASSERT_EQ(windowServer->setSystemDefinedCursor(connection, 0), 0);
+    nextTurn();
+    EXPECT_EQ(changesSeen(), 0);
+    EXPECT_TRUE(seen().samePicture(desktop));
+
+    // Ending on the hand: one change, given on the next turn.
+    sweep();
+    ASSERT_EQ(windowServer->setCoreCursor(connection, 13), 0);
+    EXPECT_EQ(changesSeen(), 0);
+    nextTurn();
+    EXPECT_EQ(changesSeen(), 1);
+    const auto hand = seen();
+    EXPECT_FALSE(hand.samePicture(desktop));
+
+    // A seed asked for is that of what the screen shows, given at once.
+    sweep();
+    windowServer->setSystemDefinedCursorWithSeed(connection, 0, seed);
+    EXPECT_EQ(changesSeen(), 1);
+    const auto arrow = seen();
+    EXPECT_TRUE(arrow.samePicture(desktop));
+    EXPECT_EQ(seed, static_cast<std::int32_t>(arrow.serial));
+    nextTurn();
+    EXPECT_EQ(changesSeen(), 0);
+}
+
 TEST_F(X11WindowServerTest, InstalledCursorsOutliveTheirClientAndTheNextResetPutsTheThemeBack) {
     const auto frames = badge(24, 35);
     ASSERT_EQ(windowServer->registerCursorWithImages(connection, "com.apple.coregraphics.Arrow", true, true,
