@@ -51,6 +51,8 @@ bool keepThemeCursors(const std::string& displayName, const std::function<void(c
         // A window under the pointer that holds one of the program's cursors as a device cursor
         // is given its own again.
         server.refreshHeldClientCursor();
+        if (isBack)
+            server.clearChangeMark();
         server.leaveCursorsInServer();
     }
     Display* dpy = display->handle();

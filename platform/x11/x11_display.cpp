@@ -151,6 +151,12 @@ void X11Display::deliverEvents(int queueMode) {
         XNextEvent(display_.get(), &event);
         deliver(event);
     }
+    for (auto it = roundEndHandlers_.begin(); it != roundEndHandlers_.end() && !isLost_;) {
+        const HandlerToken token = it->first;
+        const auto work = it->second; // it may remove itself
+        work();
+        it = roundEndHandlers_.upper_bound(token);
+    }
     flush();
     if (isLost_)
         reportLossOnce();
@@ -211,8 +217,15 @@ X11Display::HandlerToken X11Display::addGenericHandler(int extensionOpcode, Even
     return token;
 }
 
+X11Display::HandlerToken X11Display::addRoundEndHandler(std::function<void()> work) {
+    const HandlerToken token = nextToken_++;
+    roundEndHandlers_.emplace(token, std::move(work));
+    return token;
+}
+
 void X11Display::removeHandler(HandlerToken token) {
     handlers_.erase(token);
+    roundEndHandlers_.erase(token);
 }
 
 std::optional<ProtocolError> X11Display::syncAndCheckErrors() {

@@ -87,6 +87,9 @@ class X11Display {
     // Handlers for generic events (XInput 2 and others) of the extension with this major
     // opcode. The cookie's data is already fetched when the handler runs.
     HandlerToken addGenericHandler(int extensionOpcode, EventHandler handler);
+    // Work run at the end of every call of dispatch() and dispatchQueued(), before the flush:
+    // the end of a turn of the main loop, which calls dispatchQueued() before it waits.
+    HandlerToken addRoundEndHandler(std::function<void()> work);
     void removeHandler(HandlerToken token);
 
     // The XKB extension's event type, or nothing when the server has no usable XKB.
@@ -128,6 +131,7 @@ class X11Display {
     std::string name_;
     std::optional<int> xkbEventType_;
     std::map<HandlerToken, Handler> handlers_;
+    std::map<HandlerToken, std::function<void()>> roundEndHandlers_;
     HandlerToken nextToken_ = 1;
     bool isLost_ = false;
     std::uint64_t deliveryRounds_ = 0;

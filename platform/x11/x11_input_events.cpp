@@ -70,6 +70,17 @@ X11InputEvents::X11InputEvents(X11Display& display, std::function<double()> mono
         if (event.xmapping.request == MappingModifier || event.xmapping.request == MappingKeyboard)
             modifierKeycodesStale_ = true;
     }));
+    // The root window's size follows its configure events; whatever else this connection
+    // listens to on the root window is kept.
+    XWindowAttributes attributes{};
+    const long knownMask =
+        XGetWindowAttributes(dpy, display_.rootWindow(), &attributes) ? attributes.your_event_mask : 0;
+    XSelectInput(dpy, display_.rootWindow(), knownMask | StructureNotifyMask);
+    handlerTokens_.push_back(display_.addHandler(ConfigureNotify, [this](XEvent& event) {
+        if (event.xconfigure.window == display_.rootWindow())
+            rootSize_ = Size{static_cast<double>(event.xconfigure.width),
+                             static_cast<double>(event.xconfigure.height)};
+    }));
     display_.flush();
 }
 
@@ -120,6 +131,8 @@ void X11InputEvents::refreshModifierKeycodes() {
 std::optional<Size> X11InputEvents::rootSize() const {
     if (display_.isLost())
         return std::nullopt;
+    if (rootSize_)
+        return rootSize_;
     Window root = None;
     int x = 0;
     int y = 0;
@@ -131,7 +144,8 @@ std::optional<Size> X11InputEvents::rootSize() const {
                       &depth) ||
         display_.isLost())
         return std::nullopt;
-    return Size{static_cast<double>(width), static_cast<double>(height)};
+    rootSize_ = Size{static_cast<double>(width), static_cast<double>(height)};
+    return rootSize_;
 }
 
 Point X11InputEvents::mouseLocation() const {

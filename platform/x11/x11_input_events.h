@@ -50,6 +50,8 @@ class X11InputEvents final : public InputEvents {
     void recordRawKey(int keycode, bool isPress);
 
   private:
+    // The root window's size: asked once, then followed through its ConfigureNotify events (a
+    // screen resized through RandR sends one).
     std::optional<Size> rootSize() const;
     void onRawKey(XEvent& event);
     void refreshModifierKeycodes();
@@ -59,6 +61,7 @@ class X11InputEvents final : public InputEvents {
     std::optional<int> xinputOpcode_;
     bool hasXTest_ = false;
     mutable std::optional<std::pair<int, int>> lastReportedPointer_; // top-left origin
+    mutable std::optional<Size> rootSize_;
     std::set<int> modifierKeycodes_;
     bool modifierKeycodesStale_ = true;
     std::optional<double> lastKeyDown_;

@@ -122,8 +122,15 @@ X11WindowServer::X11WindowServer(X11Display& display, Host host)
     if (isUsable_) {
         readSerial();
         readClientSizes();
+        changeMarkAtom_ = XInternAtom(display_.handle(), "_VAVEDOZAVEDAVI_CURSORS_CHANGED", False);
+        isChangeMarked_ =
+            rootProperty(display_.handle(), display_.rootWindow(), changeMarkAtom_, XA_CARDINAL, 1)
+                .has_value();
+        mayShowEarlierChanges_ = isChangeMarked_;
         detectRootCursor();
         selectRootEvents();
+        // The cursor made current last reaches the root window at the end of the turn.
+        handlerTokens_.push_back(display_.addRoundEndHandler([this] { commitRoot(); }));
         layoutRecords_ = std::make_unique<x11cursors::X11LayoutRecords>(
             display_, [this](const x11cursors::X11LayoutRecords::Record& record) { switchAhead(record); });
     }
@@ -159,8 +166,21 @@ void X11WindowServer::leaveCursorsInServer() {
         static_cast<void>(named.cursor.release());
 }
 
+void X11WindowServer::clearChangeMark() {
+    if (changeMarkAtom_ == None || isLost())
+        return;
+    XDeleteProperty(display_.handle(), display_.rootWindow(), changeMarkAtom_);
+    isChangeMarked_ = false;
+}
+
 void X11WindowServer::touchShown() {
     isShownStale_ = true;
+    if (!isChangeMarked_ && changeMarkAtom_ != None) {
+        isChangeMarked_ = true;
+        const long marked = 1;
+        XChangeProperty(display_.handle(), display_.rootWindow(), changeMarkAtom_, XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&marked), 1);
+    }
     if (beforeFirstChange_)
         std::exchange(beforeFirstChange_, {})();
 }
@@ -500,7 +520,8 @@ unsigned long X11WindowServer::cursorNamed(const std::string& name) {
     XFixesSetCursorName(display_.handle(), cursor, name.c_str());
     named.cursor = OwnedCursor(cursorHandle(cursor), CursorDeleter{&display_});
     named.content = serverCursors_.use(key);
-    named.contentKey.reset();
+    named.contentKey.reset(); // made, not installed by name
+    named.firstFrameKey = screenKeyOf(*pixels);
     return cursor;
 }
 
@@ -696,19 +717,10 @@ void X11WindowServer::recordRoot(bool isGiven) {
 }
 
 void X11WindowServer::holdRoot(bool isRootRestore, const std::string& name) {
-    const bool isFirst = !heldRoot_;
     heldRoot_ = HeldRoot{isRootRestore, name};
-    if (!host_.after) {
+    // Without a main loop (no delayed work) there is no end of the turn to wait for.
+    if (!host_.after)
         commitRoot();
-        return;
-    }
-    if (isFirst)
-        host_.after(0, [this, alive = std::weak_ptr<int>(liveness_)] {
-            if (!alive.expired() && !isLost()) {
-                commitRoot();
-                display_.flush();
-            }
-        });
 }
 
 void X11WindowServer::commitRoot() {
@@ -755,7 +767,7 @@ void X11WindowServer::detectRootDeviceCursor(const std::string& name) {
     // Seen only while the pointer is over the root window, and only for a cursor whose picture
     // is known: it shows the root window's own cursor, just given, unless a device cursor holds it.
     const auto named = namedCursors_.find(name);
-    if (named == namedCursors_.end() || !named->second.contentKey || !isPointerOverRoot())
+    if (named == namedCursors_.end() || named->second.firstFrameKey == 0 || !isPointerOverRoot())
         return;
     const auto* shown = readShown();
     if (!shown)
@@ -764,6 +776,9 @@ void X11WindowServer::detectRootDeviceCursor(const std::string& name) {
 }
 
 void X11WindowServer::restoreRoot() {
+    // Never given a cursor by this object nor by an earlier run: it has what it had.
+    if (rootShown_ == 0 && !isRootRecorded_)
+        return;
     touchShown();
     recordRoot(false);
     if (rootOriginal_ == RootCursor::undefined) {
@@ -1248,10 +1263,12 @@ cgs::Status X11WindowServer::unregisterAllCursors(cgs::ConnectionID connection) 
     nameOwners_.clear();
     if (layoutRecords_)
         layoutRecords_->forget();
-    // Every name the first time (cursors left by an earlier run, also one that was killed),
-    // afterwards those that show something else than the theme's own.
+    // Every name the first time when an earlier run (also one that was killed) may have left
+    // its cursors; otherwise, and afterwards, those that show something else than the theme's own.
     for (const auto& name : x11cursors::allNames())
-        installThemeOwn(name, false);
+        if (mayShowEarlierChanges_ || namedCursors_.count(name) > 0)
+            installThemeOwn(name, false);
+    mayShowEarlierChanges_ = false;
     // Cursors named after identifiers without X names are ours alone: drop them.
     for (auto it = namedCursors_.begin(); it != namedCursors_.end();)
         it = x11cursors::groupOfName(it->first).empty() ? namedCursors_.erase(it) : std::next(it);

@@ -59,8 +59,10 @@
 //     again at the next call after a change that is not about the scale (so that a change away
 //     and straight back, as a redraw nudge does, installs nothing);
 //   - unregistering all forgets the registrations and installs the theme's cursor under every
-//     X name of the table, always, so that cursors left by an earlier run (also one that was
-//     killed) are put back too;
+//     X name this object installed. The first time it does so under every X name of the table
+//     when an earlier run may have left its cursors (also one that was killed): the root
+//     window's property "_VAVEDOZAVEDAVI_CURSORS_CHANGED", set before the first change and
+//     deleted once the theme's own are back (clearChangeMark(), by the cursor keeper), says so;
 //   - the pixels of the cursor on screen and the seed come from XFixesGetCursorImage (the
 //     seed is its cursor serial; seeds handed out by registering are the last one read; a
 //     serial that cannot be read is no new seed: the last one read is given again), read only
@@ -154,6 +156,8 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // Leaves the cursors installed under names to the X server when this object goes (a keeper
     // connection, x11_cursor_keeper.h): nothing is freed.
     void leaveCursorsInServer();
+    // Says on the root window that no name shows a cursor of ours any more (after a reset).
+    void clearChangeMark();
     // Runs once, just before this object first sends anything that changes a cursor (the
     // program starts its cursor guardian there: after the one-copy claim, before any change).
     void setBeforeFirstChange(std::function<void()> work) { beforeFirstChange_ = std::move(work); }
@@ -298,8 +302,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     // The root window: what it had, and the cursor shown on it now.
     void detectRootCursor();
     void defineRoot(unsigned long cursor, const std::string& name);
-    // Making current held for the end of the turn: `name`'s cursor, or what the root window had
-    // (`isRootRestore`). commitRoot() gives it to the root window now.
+    // Making current held for the end of the turn (the display's delivery round, which the main
+    // loop ends every turn with; at once without a host that runs delayed work): `name`'s
+    // cursor, or what the root window had (`isRootRestore`). commitRoot() gives it now.
     void holdRoot(bool isRootRestore, const std::string& name);
     void commitRoot();
     // Keeps what the root window had on the root window itself while it shows our cursor, so
@@ -411,6 +416,9 @@ class X11WindowServer final : public cgs::WindowServerBackend {
     unsigned long heldCursorWindow_ = 0; // see refreshHeldClientCursor(), 0: not made yet
     bool isHeldCursorCheckPending_ = false;
     unsigned long rootRecordAtom_ = 0;
+    unsigned long changeMarkAtom_ = 0;
+    bool isChangeMarked_ = false;        // the property says our cursors may show
+    bool mayShowEarlierChanges_ = false; // an earlier run's, until the first reset
     bool isRootRecorded_ = false;
     int deviceCursorPointer_ = 0;        // XInput 2 master pointer, 0: no XInput 2
     std::set<unsigned long> ourSerials_; // cursor serials seen showing our decorations

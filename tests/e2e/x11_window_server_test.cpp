@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_window_server.h"
+#include "platform/x11/x11_cursor_keeper.h"
 #include "platform/x11/x11_cursor_names.h"
 #include "platform/x11/x11_cursor_pixels.h"
 #include "platform/x11/x11_window_server.h"
@@ -498,10 +499,8 @@ TEST_F(X11WindowServerTest, MakingCurrentManyTimesInOneTurnShowsTheLastOnly) {
         }
         return count;
     };
-    const auto nextTurn = [&] {
-        for (auto& work : std::exchange(soon, {}))
-            work();
-    };
+    // The main loop ends every turn with a delivery round of the display's queued events.
+    const auto nextTurn = [&] { display->dispatchQueued(); };
     const auto sweep = [&] {
         for (std::int32_t id = 0; id <= 44; ++id)
             windowServer->setCoreCursor(connection, id);
@@ -562,6 +561,17 @@ TEST_F(X11WindowServerTest, InstalledCursorsOutliveTheirClientAndTheNextResetPut
     const auto restored = seen();
     EXPECT_FALSE(restored.samePicture(stale));
     EXPECT_TRUE(restored.samePicture(desktop));
+
+    // Once the keeper (at any end of the program) has put the theme's own back, the next run's
+    // first reset leaves every name alone: a client's cursor is not even made again.
+    windowServer.reset();
+    ASSERT_TRUE(keepThemeCursors(server().displayName(), [](const std::string&) {}));
+    openClientWindow("xterm");
+    const auto client = seen();
+    windowServer = std::make_unique<X11WindowServer>(*display);
+    connection = windowServer->mainConnectionID();
+    ASSERT_EQ(windowServer->unregisterAllCursors(connection), 0);
+    EXPECT_EQ(seen().serial, client.serial);
 }
 
 TEST_F(X11WindowServerTest, CopiesGiveTheRegisteredFramesElseTheThemesOwn) {

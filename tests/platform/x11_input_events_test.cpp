@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <limits>
 
 namespace vd {
@@ -148,6 +150,21 @@ TEST_F(X11InputEventsTest, PointerAndScreenUseUpwardCoordinates) {
     events->mouseLocation();
     EXPECT_EQ(driver->pointer(), (Point{300, 401}));
     EXPECT_FALSE(events->postMouseMoved({std::numeric_limits<double>::quiet_NaN(), 1}));
+
+    // The screen's size is asked once and then followed: a resized screen (RandR) tells every
+    // client that listens to the root window's structure.
+    XEvent resized{};
+    resized.xconfigure.type = ConfigureNotify;
+    resized.xconfigure.event = user->rootWindow();
+    resized.xconfigure.window = user->rootWindow();
+    resized.xconfigure.width = 800;
+    resized.xconfigure.height = 600;
+    ASSERT_TRUE(XSendEvent(user->handle(), user->rootWindow(), False, StructureNotifyMask, &resized));
+    driver->sync();
+    events->mouseLocation(); // a round trip: the event is queued by now
+    display->dispatch();
+    EXPECT_EQ(events->screenFrames(), (std::vector<Rect>{Rect{0, 0, 800, 600}}));
+    EXPECT_EQ(events->mouseLocation(), (Point{300, 199}));
 }
 
 } // namespace
